@@ -1,0 +1,60 @@
+// The main window: the net area with its nodes, arc cells and grid lines, the
+// controls beneath it, and the handlers that edit and run the net.
+#pragma once
+
+#include "chance.h"
+#include "messagebox.h"
+#include "net.h"
+#include "ui_tform1.h"
+
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class TForm1 : public QWidget, private Ui_TForm1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+
+    TNet net;
+    QTimer Timer1;
+
+    // The firing rule.
+    void colorTransitions(bool B);
+    void fire(int I, int J);
+    void modifyValue(int I, int J, int N);
+    // Fires one marked transition chosen at random; false when none is marked.
+    bool autoStep();
+
+    // Where chance comes from and where messages go; tests put their own here.
+    std::function<std::uint32_t()> tickCount = millisecondsSinceBoot;
+    std::function<int(std::uint32_t seed, int bound)> draw = drawBelow;
+    std::function<void(const QString &text)> showMessage = showInformation;
+
+    // The picture an arc cell shows for a code; none for no arc.
+    QPixmap glyphFor(int code) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void ShowGridBoxChange();
+    void Shape1MouseUp(TItem *node, Qt::MouseButton button);
+    void Image1Click(TArcCell *cell);
+    void RunButtonClick();
+    void backToEditbuttonClick();
+    void Button1Click();
+    void Timer1Timer();
+    void BitBtn1Click();
+
+    bool inRunMode() const { return !runPanel->isHidden(); }
+    QWidget *gridLine(const QRect &geometry);
+
+    std::array<QWidget *, YCOUNT> VERT_BARS{}; // one line through each node row
+    std::array<QWidget *, XCOUNT> HORIZ_BARS{}; // one line through each node column
+};
