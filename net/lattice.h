@@ -9,10 +9,10 @@
 
 inline constexpr int XCOUNT = 20; // node columns
 inline constexpr int YCOUNT = 10; // node rows
-inline constexpr int XSTART = 5;  // left margin of the lattice in the net area
-inline constexpr int YSTART = 5;  // top margin of the lattice in the net area
-inline constexpr int XSIZE = 20;  // width of one cell
-inline constexpr int YSIZE = 20;  // height of one cell
+inline constexpr int XSTART = 5; // left margin of the lattice in the net area
+inline constexpr int YSTART = 5; // top margin of the lattice in the net area
+inline constexpr int XSIZE = 20; // width of one cell
+inline constexpr int YSIZE = 20; // height of one cell
 
 // Nodes sit at odd cell positions; arc cells fill every other position and
 // reach one node step past the last column and row.
@@ -38,7 +38,10 @@ constexpr bool isNode(NodePos n)
     return n.I >= 1 && n.I <= XCOUNT && n.J >= 1 && n.J <= YCOUNT;
 }
 
-constexpr CellPos cellOf(NodePos n) { return {2 * n.I - 1, 2 * n.J - 1}; }
+constexpr CellPos cellOf(NodePos n)
+{
+    return {2 * n.I - 1, 2 * n.J - 1};
+}
 
 constexpr bool isArcCell(CellPos p)
 {
@@ -46,8 +49,14 @@ constexpr bool isArcCell(CellPos p)
 }
 
 // Top-left corner of a cell position inside the net area, in pixels.
-constexpr int cellLeft(int c) { return (c - 1) * XSIZE + XSTART; }
-constexpr int cellTop(int r) { return (r - 1) * YSIZE + YSTART; }
+constexpr int cellLeft(int c)
+{
+    return (c - 1) * XSIZE + XSTART;
+}
+constexpr int cellTop(int r)
+{
+    return (r - 1) * YSIZE + YSTART;
+}
 
 // ---- Arc codes -------------------------------------------------------------
 
@@ -116,7 +125,10 @@ constexpr int addTokens(int value, int delta)
 }
 
 // A hand edit never takes a count below zero.
-constexpr int takenByHand(int value) { return value > 0 ? value - 1 : value; }
+constexpr int takenByHand(int value)
+{
+    return value > 0 ? value - 1 : value;
+}
 
 // ---- Neighbour table -------------------------------------------------------
 
@@ -131,13 +143,13 @@ struct TDirection {
 // Always visited in this order.
 inline constexpr std::array<TDirection, 8> DIRECTIONS{{
     {-1, -1, ArcCode::DownRight, ArcCode::UpLeft}, // up-left
-    {0, -1, ArcCode::Down, ArcCode::Up},           // up
-    {-1, 0, ArcCode::Right, ArcCode::Left},        // left
-    {-1, 1, ArcCode::UpRight, ArcCode::DownLeft},  // down-left
-    {0, 1, ArcCode::Up, ArcCode::Down},            // down
-    {1, 1, ArcCode::UpLeft, ArcCode::DownRight},   // down-right
-    {1, 0, ArcCode::Left, ArcCode::Right},         // right
-    {1, -1, ArcCode::DownLeft, ArcCode::UpRight},  // up-right
+    {0, -1, ArcCode::Down, ArcCode::Up}, // up
+    {-1, 0, ArcCode::Right, ArcCode::Left}, // left
+    {-1, 1, ArcCode::UpRight, ArcCode::DownLeft}, // down-left
+    {0, 1, ArcCode::Up, ArcCode::Down}, // down
+    {1, 1, ArcCode::UpLeft, ArcCode::DownRight}, // down-right
+    {1, 0, ArcCode::Left, ArcCode::Right}, // right
+    {1, -1, ArcCode::DownLeft, ArcCode::UpRight}, // up-right
 }};
 
 struct TNeighbour {
@@ -148,8 +160,7 @@ struct TNeighbour {
 };
 
 // The neighbours of a node that lie on the lattice, in table order.
-class TNeighbours
-{
+class TNeighbours {
 public:
     constexpr explicit TNeighbours(NodePos n)
     {
@@ -171,7 +182,10 @@ private:
     int m_count = 0;
 };
 
-constexpr TNeighbours neighbours(NodePos n) { return TNeighbours(n); }
+constexpr TNeighbours neighbours(NodePos n)
+{
+    return TNeighbours(n);
+}
 
 // ---- Firing rule over any net ----------------------------------------------
 // A net here is anything with state(NodePos), value(NodePos) and code(CellPos).
@@ -179,8 +193,7 @@ constexpr TNeighbours neighbours(NodePos n) { return TNeighbours(n); }
 // Enabled when every input place holds at least one token. Only arcs between
 // the transition and a neighbouring place count, and only with the code that
 // points the right way through that very cell.
-template <class Net>
-constexpr bool transitionEnabled(const Net &net, NodePos t)
+template <class Net> constexpr bool transitionEnabled(const Net &net, NodePos t)
 {
     for (const TNeighbour &n : neighbours(t))
         if (net.state(n.node) == TItemState::Place && net.code(n.cell) == n.inCode && net.value(n.node) < 1)
@@ -190,8 +203,7 @@ constexpr bool transitionEnabled(const Net &net, NodePos t)
 
 // Takes one token from each input place, then gives one to each output place,
 // through modify(place, delta).
-template <class Net, class Modify>
-constexpr void fireTransition(const Net &net, NodePos t, Modify modify)
+template <class Net, class Modify> constexpr void fireTransition(const Net &net, NodePos t, Modify modify)
 {
     for (const TNeighbour &n : neighbours(t))
         if (net.state(n.node) == TItemState::Place && net.code(n.cell) == n.inCode)

@@ -5,7 +5,10 @@
 
 #include <utility>
 
-QString countText(int value) { return value == 0 ? QString() : QString::number(value); }
+QString countText(int value)
+{
+    return value == 0 ? QString() : QString::number(value);
+}
 
 // ---- TItem -----------------------------------------------------------------
 

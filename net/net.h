@@ -18,8 +18,7 @@ QString countText(int value);
 
 // A node of the lattice, drawn as a diamond (empty), circle (place) or square
 // (transition). Its count label belongs to the net area, not to the node.
-class TItem : public QWidget
-{
+class TItem : public QWidget {
     Q_OBJECT
 
 public:
@@ -65,8 +64,7 @@ private:
 
 // An arc cell: shows the picture of its arrow, or nothing, and counts a left
 // press and release on itself as a click.
-class TArcCell : public QWidget
-{
+class TArcCell : public QWidget {
     Q_OBJECT
 
 public:
@@ -95,9 +93,7 @@ private:
 };
 
 // Controls by 1-based lattice position, column first.
-template <class T, int Cols, int Rows>
-class TGrid
-{
+template <class T, int Cols, int Rows> class TGrid {
 public:
     static constexpr int columns = Cols;
     static constexpr int rows = Rows;

@@ -21,8 +21,7 @@
 #include <string>
 #include <string_view>
 
-class TextNet
-{
+class TextNet {
 public:
     TextNet(std::initializer_list<std::string_view> picture)
     {

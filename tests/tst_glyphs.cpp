@@ -19,8 +19,8 @@ std::set<std::pair<int, int>> pixelsOf(const QList<Stroke> &strokes)
 {
     std::set<std::pair<int, int>> pixels;
     for (const Stroke &s : strokes) {
-        const QPoint step((s.to.x() > s.from.x()) - (s.to.x() < s.from.x()),
-                          (s.to.y() > s.from.y()) - (s.to.y() < s.from.y()));
+        const QPoint step(
+            (s.to.x() > s.from.x()) - (s.to.x() < s.from.x()), (s.to.y() > s.from.y()) - (s.to.y() < s.from.y()));
         for (QPoint p = s.from;; p += step) {
             pixels.insert({p.x(), p.y()});
             if (p == s.to)
@@ -34,8 +34,7 @@ std::set<std::pair<int, int>> pixelsOf(const QList<Stroke> &strokes)
 
 Q_DECLARE_METATYPE(QList<Stroke>)
 
-class GlyphsTest : public QObject
-{
+class GlyphsTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,19 +49,20 @@ void GlyphsTest::glyphIsExactlyItsStrokes_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QList<Stroke>>("strokes");
     QTest::addColumn<int>("blackPixels");
-    QTest::newRow("down") << "down" << QList<Stroke>{{{10, 0}, {10, 19}}, {{5, 14}, {9, 18}}, {{15, 14}, {11, 18}}} << 30;
+    QTest::newRow("down") << "down" << QList<Stroke>{{{10, 0}, {10, 19}}, {{5, 14}, {9, 18}}, {{15, 14}, {11, 18}}}
+                          << 30;
     QTest::newRow("up") << "up" << QList<Stroke>{{{9, 0}, {9, 19}}, {{4, 5}, {8, 1}}, {{14, 5}, {10, 1}}} << 30;
     QTest::newRow("left") << "left" << QList<Stroke>{{{0, 10}, {19, 10}}, {{5, 5}, {1, 9}}, {{5, 15}, {1, 11}}} << 30;
-    QTest::newRow("right") << "right"
-                           << QList<Stroke>{{{0, 10}, {19, 10}}, {{14, 5}, {18, 9}}, {{14, 15}, {18, 11}}} << 30;
+    QTest::newRow("right") << "right" << QList<Stroke>{{{0, 10}, {19, 10}}, {{14, 5}, {18, 9}}, {{14, 15}, {18, 11}}}
+                           << 30;
     QTest::newRow("down-right") << "down-right"
                                 << QList<Stroke>{{{0, 0}, {19, 19}}, {{19, 11}, {19, 19}}, {{11, 19}, {19, 19}}} << 36;
     QTest::newRow("up-left") << "up-left" << QList<Stroke>{{{0, 0}, {19, 19}}, {{0, 0}, {8, 0}}, {{0, 0}, {0, 8}}}
                              << 36;
     QTest::newRow("down-left") << "down-left"
                                << QList<Stroke>{{{19, 0}, {0, 19}}, {{0, 11}, {0, 19}}, {{0, 19}, {8, 19}}} << 36;
-    QTest::newRow("up-right") << "up-right"
-                              << QList<Stroke>{{{19, 0}, {0, 19}}, {{11, 0}, {19, 0}}, {{19, 0}, {19, 8}}} << 36;
+    QTest::newRow("up-right") << "up-right" << QList<Stroke>{{{19, 0}, {0, 19}}, {{11, 0}, {19, 0}}, {{19, 0}, {19, 8}}}
+                              << 36;
 }
 
 // Every pixel of a stroke is black and every other pixel white.

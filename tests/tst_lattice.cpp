@@ -13,8 +13,7 @@ Q_DECLARE_METATYPE(TCellClass)
 Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(QList<int>)
 
-class LatticeTest : public QObject
-{
+class LatticeTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -155,13 +154,13 @@ void LatticeTest::neighbourRowsGiveCellAndCodesOfEachDirection()
     const int I = 7, J = 4;
     const Row expected[] = {
         {{I - 1, J - 1}, {2 * I - 2, 2 * J - 2}, 11, 13}, // up-left
-        {{I, J - 1}, {2 * I - 1, 2 * J - 2}, 1, 2},       // up
-        {{I - 1, J}, {2 * I - 2, 2 * J - 1}, 7, 6},       // left
-        {{I - 1, J + 1}, {2 * I - 2, 2 * J}, 14, 12},     // down-left
-        {{I, J + 1}, {2 * I - 1, 2 * J}, 2, 1},           // down
-        {{I + 1, J + 1}, {2 * I, 2 * J}, 13, 11},         // down-right
-        {{I + 1, J}, {2 * I, 2 * J - 1}, 6, 7},           // right
-        {{I + 1, J - 1}, {2 * I, 2 * J - 2}, 12, 14},     // up-right
+        {{I, J - 1}, {2 * I - 1, 2 * J - 2}, 1, 2}, // up
+        {{I - 1, J}, {2 * I - 2, 2 * J - 1}, 7, 6}, // left
+        {{I - 1, J + 1}, {2 * I - 2, 2 * J}, 14, 12}, // down-left
+        {{I, J + 1}, {2 * I - 1, 2 * J}, 2, 1}, // down
+        {{I + 1, J + 1}, {2 * I, 2 * J}, 13, 11}, // down-right
+        {{I + 1, J}, {2 * I, 2 * J - 1}, 6, 7}, // right
+        {{I + 1, J - 1}, {2 * I, 2 * J - 2}, 12, 14}, // up-right
     };
     int k = 0;
     for (const TNeighbour &n : neighbours({I, J})) {

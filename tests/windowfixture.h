@@ -10,8 +10,7 @@
 #include <QTest>
 #include <QWindow>
 
-class WindowFixture
-{
+class WindowFixture {
 public:
     // Left of a count label, so a click lands on the node itself.
     static constexpr QPoint NodePoint{2, 10};
@@ -27,8 +26,7 @@ public:
     TForm1 form;
     QStringList messages;
 
-    template <class T = QWidget>
-    T *control(const char *name)
+    template <class T = QWidget> T *control(const char *name)
     {
         T *found = form.findChild<T *>(QString::fromLatin1(name));
         if (!found)

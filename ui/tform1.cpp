@@ -15,8 +15,8 @@ const QString StartAuto = QStringLiteral("Start auto");
 const QString StopAuto = QStringLiteral("Stop auto");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
-constexpr int TimerInterval = 1000;  // ms between automatic steps
-constexpr int CountInset = 5;       // a count label's offset from its node's corner
+constexpr int TimerInterval = 1000; // ms between automatic steps
+constexpr int CountInset = 5; // a count label's offset from its node's corner
 constexpr int GridLineLength = 1000; // longer than the net area, which clips it
 const QColor GridGrey(128, 128, 128);
 
@@ -29,7 +29,10 @@ QFont windowFont()
 }
 
 // Radio buttons and check boxes keep their place and grow to show their whole caption.
-void fitToText(QWidget *control) { control->resize(std::max(control->width(), control->sizeHint().width()), control->height()); }
+void fitToText(QWidget *control)
+{
+    control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
+}
 
 bool isEnter(const QKeyEvent *event)
 {
@@ -54,7 +57,7 @@ TForm1::TForm1(QWidget *parent)
     Label2->adjustSize();
     runLabel->adjustSize();
     for (QWidget *control : {static_cast<QWidget *>(RadioButtonType), static_cast<QWidget *>(RadioChangeValue),
-                             static_cast<QWidget *>(ShowGridBox)})
+             static_cast<QWidget *>(ShowGridBox)})
         fitToText(control);
 
     Timer1.setInterval(TimerInterval);
@@ -281,4 +284,7 @@ void TForm1::Timer1Timer()
     showMessage(NetDied);
 }
 
-void TForm1::BitBtn1Click() { close(); }
+void TForm1::BitBtn1Click()
+{
+    close();
+}

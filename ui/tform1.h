@@ -12,8 +12,7 @@
 #include <array>
 #include <functional>
 
-class TForm1 : public QWidget, private Ui_TForm1
-{
+class TForm1 : public QWidget, private Ui_TForm1 {
     Q_OBJECT
 
 public:

@@ -1,0 +1,401 @@
+// The main window at start: its controls where they belong, the white net
+// area with its grid, what can be seen and clicked, the keyboard, and Quit.
+#include "windowfixture.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+Q_DECLARE_METATYPE(NodePos)
+Q_DECLARE_METATYPE(CellPos)
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowOpensWithItsSizeAndPlace();
+    void controlSitsWhereTheWindowDescriptionPutsIt_data();
+    void controlSitsWhereTheWindowDescriptionPutsIt();
+    void windowStartsInEditModeWithAnEmptyNet();
+    void tabVisitsTheControlsInTheirOrder();
+    void enterClicksTheFocusedButtonOrElseRun_data();
+    void enterClicksTheFocusedButtonOrElseRun();
+    void escapeDoesNothing();
+    void quitClosesTheWindow();
+    void resizingMovesNothing();
+
+    void netAreaIsWhiteWithGreyLinesThroughNodeCentres();
+    void gridSwitchHidesAndRestoresTheLinesBehindEverything();
+    void nodesAndCellsSitOnTheLatticeAndStackInOrder();
+    void onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked_data();
+    void onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked();
+    void nodeIsDrawnByItsKind_data();
+    void nodeIsDrawnByItsKind();
+    void glyphHidesGridLineAndWideCountBesideIt();
+};
+
+// The client area opens at (347, 156), 508 x 439, under its title.
+void WindowTest::windowOpensWithItsSizeAndPlace()
+{
+    WindowFixture w;
+    QCOMPARE(w.form.geometry(), QRect(347, 156, 508, 439));
+    QCOMPARE(w.form.windowTitle(), QString("Petri net simulator"));
+    QCOMPARE(w.netArea()->size(), QSize(484, 263));
+}
+
+void WindowTest::controlSitsWhereTheWindowDescriptionPutsIt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("fitsText"); // keeps its place and height and may grow to show its caption
+
+    QTest::newRow("MainPanel") << "MainPanel"
+                               << "TForm1" << QRect(8, 8, 488, 281) << "" << false;
+    QTest::newRow("ControlPanel") << "ControlPanel"
+                                  << "TForm1" << QRect(8, 304, 488, 88) << "Controls" << false;
+    QTest::newRow("BitBtn1") << "BitBtn1"
+                             << "TForm1" << QRect(421, 400, 75, 30) << "Quit" << false;
+    QTest::newRow("Label2") << "Label2"
+                            << "TForm1" << QRect(52, 406, 0, 0) << "Petri net simulator by Orvalline" << true;
+    QTest::newRow("RadioButtonType") << "RadioButtonType"
+                                     << "ControlArea" << QRect(30, 8, 89, 17) << "Edit item types" << true;
+    QTest::newRow("RadioChangeValue") << "RadioChangeValue"
+                                      << "ControlArea" << QRect(30, 32, 98, 17) << "Edit place values" << true;
+    QTest::newRow("ShowGridBox") << "ShowGridBox"
+                                 << "ControlArea" << QRect(382, 44, 65, 17) << "Show grid" << true;
+    QTest::newRow("RunButton") << "RunButton"
+                               << "ControlArea" << QRect(358, 8, 112, 30) << "Run Petri net" << false;
+    QTest::newRow("runPanel") << "runPanel"
+                              << "ControlArea" << QRect(14, 8, 304, 55) << "" << false;
+    QTest::newRow("runLabel") << "runLabel"
+                              << "runPanel" << QRect(8, 8, 0, 0)
+                              << "Click on the trainsition what you want to activize!" << true;
+    QTest::newRow("backToEditbutton") << "backToEditbutton"
+                                      << "runPanel" << QRect(16, 24, 120, 24) << "Back to editing" << false;
+    QTest::newRow("Button1") << "Button1"
+                             << "runPanel" << QRect(144, 24, 80, 25) << "Start auto" << false;
+}
+
+// Every control has its place, size and caption; captions are never cut off.
+void WindowTest::controlSitsWhereTheWindowDescriptionPutsIt()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, fitsText);
+
+    WindowFixture w;
+    QWidget *control = w.control(name.toLatin1());
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->pos(), geometry.topLeft());
+    if (fitsText) {
+        QVERIFY(control->width() >= geometry.width());
+        QVERIFY(control->width() >= control->sizeHint().width());
+        if (!geometry.isEmpty())
+            QCOMPARE(control->height(), geometry.height());
+    } else {
+        QCOMPARE(control->size(), geometry.size());
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        QCOMPARE(button->text(), caption);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        QCOMPARE(label->text(), caption);
+    else if (auto *box = qobject_cast<QGroupBox *>(control))
+        QCOMPARE(box->title(), caption);
+    // Whole caption inside the parent: nothing clipped.
+    QVERIFY(control->parentWidget()->rect().contains(control->geometry()));
+}
+
+// Edit mode, "Edit item types", grid shown, timer stopped, and nothing drawn.
+void WindowTest::windowStartsInEditModeWithAnEmptyNet()
+{
+    WindowFixture w;
+    QVERIFY(w.control("runPanel")->isHidden());
+    QVERIFY(w.control("RunButton")->isEnabled());
+    QVERIFY(w.control<QRadioButton>("RadioButtonType")->isChecked());
+    QVERIFY(!w.control<QRadioButton>("RadioChangeValue")->isChecked());
+    QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
+    QVERIFY(!w.form.Timer1.isActive());
+    QCOMPARE(w.form.Timer1.interval(), 1000);
+    QCOMPARE(w.control<QPushButton>("Button1")->text(), QString("Start auto"));
+    QVERIFY(w.control("runLabel")->font().bold());
+    QVERIFY(!w.control<QPushButton>("RunButton")->icon().isNull());
+    QVERIFY(!w.control<QPushButton>("BitBtn1")->icon().isNull());
+
+    for (const TItem *node : w.form.net.Items) {
+        QCOMPARE(node->State(), TItemState::Empty);
+        QCOMPARE(node->Value(), 0);
+        QVERIFY(!node->isMarked());
+    }
+    int cells = 0;
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r})) {
+                QCOMPARE(w.cell(c, r)->Tag(), noArcCode(cellClass({c, r})));
+                QVERIFY(w.cell(c, r)->picture().isNull());
+                ++cells;
+            } else {
+                QVERIFY(!w.form.net.Arrows(c, r));
+            }
+    QCOMPARE(cells, 630);
+}
+
+// Tab goes round the controls that take the keyboard, in their tab order.
+void WindowTest::tabVisitsTheControlsInTheirOrder()
+{
+    WindowFixture w;
+    w.control("RadioButtonType")->setFocus();
+    const QStringList order{"ShowGridBox", "RunButton", "BitBtn1", "RadioButtonType"};
+    for (const QString &next : order) {
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+void WindowTest::enterClicksTheFocusedButtonOrElseRun_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("radio button focused") << "RadioButtonType" << int(Qt::Key_Return) << 0 << true << false;
+    QTest::newRow("check box focused") << "ShowGridBox" << int(Qt::Key_Return) << 0 << true << false;
+    QTest::newRow("keypad enter") << "ShowGridBox" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
+    QTest::newRow("run button focused") << "RunButton" << int(Qt::Key_Return) << 0 << true << false;
+    QTest::newRow("quit focused") << "BitBtn1" << int(Qt::Key_Return) << 0 << false << true;
+    QTest::newRow("with shift") << "RadioButtonType" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("with control") << "RadioButtonType" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false
+                                  << false;
+}
+
+// Enter clicks the button that holds the focus, or else "Run Petri net".
+void WindowTest::enterClicksTheFocusedButtonOrElseRun()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, runs);
+    QFETCH(bool, quits);
+
+    WindowFixture w;
+    w.control(focus.toLatin1())->setFocus();
+    QTest::keyClick(w.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(!w.control("runPanel")->isHidden(), runs);
+    QCOMPARE(!w.form.isVisible(), quits);
+}
+
+// Escape neither closes the window nor leaves run mode.
+void WindowTest::escapeDoesNothing()
+{
+    WindowFixture w;
+    QTest::keyClick(w.window(), Qt::Key_Return); // into run mode
+    QVERIFY(!w.control("runPanel")->isHidden());
+    w.control("backToEditbutton")->setFocus();
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    QVERIFY(w.form.isVisible());
+    QVERIFY(!w.control("runPanel")->isHidden());
+    // And Enter on the focused "Back to editing" leaves run mode; run stays disabled meanwhile.
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    QVERIFY(w.control("runPanel")->isHidden());
+}
+
+// "Quit" closes the main window, which ends the program.
+void WindowTest::quitClosesTheWindow()
+{
+    WindowFixture w;
+    w.click(w.at(w.control("BitBtn1")));
+    QVERIFY(!w.form.isVisible());
+    QVERIFY(qApp->quitOnLastWindowClosed());
+}
+
+// No control is anchored to the right or bottom edge.
+void WindowTest::resizingMovesNothing()
+{
+    WindowFixture w;
+    QList<QRect> before;
+    const auto controls = w.form.findChildren<QWidget *>();
+    for (const QWidget *c : controls)
+        before << c->geometry();
+    w.form.resize(800, 640);
+    QTRY_COMPARE(w.form.size(), QSize(800, 640));
+    for (int k = 0; k < controls.size(); ++k)
+        QCOMPARE(controls[k]->geometry(), before[k]);
+}
+
+// The lines run through the node centres; an empty node's diamond hides them,
+// the empty arc cells between nodes let them through.
+void WindowTest::netAreaIsWhiteWithGreyLinesThroughNodeCentres()
+{
+    WindowFixture w;
+    const QImage picture = w.netPicture();
+    QCOMPARE(picture.size(), QSize(484, 263));
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int cx = (x - XSTART) / XSIZE + 1, cy = (y - YSTART) / YSIZE + 1; // cell position
+            const bool inMargin = x < XSTART || y < YSTART;
+            const bool onHorizontalLine = (y - YSTART) % (2 * YSIZE) == YSIZE / 2 && !inMargin;
+            const bool onVerticalLine = (x - XSTART) % (2 * XSIZE) == XSIZE / 2 && !inMargin;
+            const bool inNode = !inMargin && cx % 2 == 1 && cy % 2 == 1;
+            const bool grey = !inNode && (onHorizontalLine || onVerticalLine);
+            if (picture.pixel(x, y) != (grey ? Grey : White))
+                QFAIL(qPrintable(QString("pixel (%1, %2) should be %3").arg(x).arg(y).arg(grey ? "grey" : "white")));
+        }
+}
+
+// "Show grid" off leaves the area plain white; on brings the lines back
+// behind the nodes and glyphs drawn since.
+void WindowTest::gridSwitchHidesAndRestoresTheLinesBehindEverything()
+{
+    WindowFixture w;
+    auto *gridBox = w.control<QCheckBox>("ShowGridBox");
+    w.click(w.at(gridBox, {5, 8}));
+    QVERIFY(!gridBox->isChecked());
+    QImage plain = w.netPicture();
+    QCOMPARE(plain.pixelColor(25, 15), QColor(Qt::white));
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            QCOMPARE(plain.pixel(x, y), White);
+
+    w.draw({"T", "^", "o"});
+    w.click(w.at(gridBox, {5, 8}));
+    QVERIFY(gridBox->isChecked());
+    const QImage lined = w.netPicture();
+    QCOMPARE(lined.pixel(15, 75), Grey); // in the empty cell below the place
+    QCOMPARE(lined.pixel(35, 15), Grey); // in the empty cell right of the transition
+    QCOMPARE(lined.pixel(15, 15), White); // inside the transition: behind it
+    QCOMPARE(lined.pixel(15, 35), White); // the up arrow's shaft lies beside the line: behind the glyph
+    QCOMPARE(lined.pixel(14, 35), Black); // that shaft
+}
+
+// Node (I, J) at ((I-1)*40+5, (J-1)*40+5), cell (c, r) at ((c-1)*20+5, (r-1)*20+5);
+// back to front: grid lines, nodes with their labels, arc cells.
+void WindowTest::nodesAndCellsSitOnTheLatticeAndStackInOrder()
+{
+    WindowFixture w;
+    QCOMPARE(w.node(1, 1)->geometry(), QRect(5, 5, 20, 20));
+    QCOMPARE(w.node(12, 7)->geometry(), QRect(445, 245, 20, 20));
+    QCOMPARE(w.node(20, 10)->geometry(), QRect(765, 365, 20, 20));
+    QCOMPARE(w.cell(2, 1)->geometry(), QRect(25, 5, 20, 20));
+    QCOMPARE(w.cell(41, 20)->geometry(), QRect(805, 385, 20, 20));
+
+    const QObjectList order = w.netArea()->children();
+    const auto depth = [&](const QObject *o) { return int(order.indexOf(o)); };
+    int lastLine = -1, firstNode = int(order.size()), lastNode = -1, firstCell = int(order.size());
+    for (const QObject *o : order) {
+        if (qobject_cast<const TItem *>(o)) {
+            firstNode = std::min(firstNode, depth(o));
+            lastNode = std::max(lastNode, depth(o));
+        } else if (qobject_cast<const TArcCell *>(o))
+            firstCell = std::min(firstCell, depth(o));
+        else if (!qobject_cast<const QLabel *>(o))
+            lastLine = std::max(lastLine, depth(o));
+    }
+    QVERIFY(lastLine < firstNode);
+    QVERIFY(lastNode < firstCell);
+    for (const TItem *node : w.form.net.Items) {
+        QVERIFY(depth(node->Lab()) > depth(node));
+        QVERIFY(depth(node->Lab()) < firstCell);
+        QCOMPARE(node->Lab()->pos(), node->pos() + QPoint(5, 5));
+    }
+}
+
+void WindowTest::onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked_data()
+{
+    QTest::addColumn<QPoint>("where"); // in net area coordinates
+    QTest::addColumn<NodePos>("node"); // the node a click there changes, if any
+    QTest::addColumn<CellPos>("cell"); // the arc cell a click there turns, if any
+    QTest::newRow("node 12,6 bottom right pixel") << QPoint(464, 224) << NodePos{12, 6} << CellPos{};
+    QTest::newRow("row 7 last visible pixel") << QPoint(7, 262) << NodePos{1, 7} << CellPos{};
+    QTest::newRow("cell column 24 last visible pixel") << QPoint(483, 10) << NodePos{} << CellPos{24, 1};
+    QTest::newRow("cell row 13 last visible pixel") << QPoint(30, 262) << NodePos{} << CellPos{2, 13};
+    QTest::newRow("just right of the area") << QPoint(484, 10) << NodePos{} << CellPos{};
+    QTest::newRow("just below the area") << QPoint(10, 263) << NodePos{} << CellPos{};
+    QTest::newRow("right of the area at row 7") << QPoint(490, 250) << NodePos{} << CellPos{};
+}
+
+// Node columns 1-12 and rows 1-7 and cells up to column 24 and row 13 take
+// clicks where they show; nothing past the area's edge is reached.
+void WindowTest::onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked()
+{
+    QFETCH(QPoint, where);
+    QFETCH(NodePos, node);
+    QFETCH(CellPos, cell);
+
+    WindowFixture w;
+    w.click(w.netArea()->mapTo(&w.form, where));
+    for (const TItem *n : w.form.net.Items)
+        QCOMPARE(n->State(), (NodePos{n->X, n->Y} == node ? TItemState::Place : TItemState::Empty));
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}))
+                QCOMPARE(w.cell(c, r)->Tag() != noArcCode(cellClass({c, r})), (CellPos{c, r} == cell));
+}
+
+void WindowTest::nodeIsDrawnByItsKind_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QRgb>("outline");
+    QTest::addColumn<QList<QPoint>>("outlinePixels");
+    QTest::addColumn<QList<QPoint>>("whitePixels");
+    const QList<QPoint> square{{0, 0}, {19, 0}, {0, 19}, {19, 19}, {10, 0}, {0, 10}};
+    const QList<QPoint> circle{{0, 10}, {19, 10}, {10, 0}, {10, 19}};
+    QTest::newRow("place") << "o" << false << Black << circle << QList<QPoint>{{0, 0}, {19, 19}, {10, 10}};
+    QTest::newRow("transition") << "T" << false << Black << square << QList<QPoint>{{1, 1}, {10, 10}, {18, 18}};
+    QTest::newRow("marked transition") << "T" << true << Blue << square << QList<QPoint>{{1, 1}, {10, 10}};
+    QTest::newRow("empty") << "." << false << White << QList<QPoint>{{10, 0}, {0, 10}}
+                           << QList<QPoint>{{10, 10}, {5, 10}};
+}
+
+// Circle for a place, square for a transition (blue while marked), an
+// invisible white diamond for an empty node; all one pixel wide, no blur.
+void WindowTest::nodeIsDrawnByItsKind()
+{
+    QFETCH(QString, picture);
+    QFETCH(bool, marked);
+    QFETCH(QRgb, outline);
+    QFETCH(QList<QPoint>, outlinePixels);
+    QFETCH(QList<QPoint>, whitePixels);
+
+    WindowFixture w;
+    w.draw({picture.toStdString()});
+    w.node(1, 1)->setMarked(marked);
+    const QImage drawn = w.node(1, 1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QPoint &p : outlinePixels)
+        QCOMPARE(drawn.pixel(p), outline);
+    for (const QPoint &p : whitePixels)
+        QCOMPARE(drawn.pixel(p), White);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            QVERIFY(drawn.pixel(x, y) == White || drawn.pixel(x, y) == outline);
+}
+
+// A glyph covers the grid line in its square, and a count wider than its node
+// is hidden where it reaches into a cell showing a glyph.
+void WindowTest::glyphHidesGridLineAndWideCountBesideIt()
+{
+    WindowFixture w;
+    w.draw({"o"});
+    w.node(1, 1)->setValue(150);
+    const QRect nextCell = w.cell(2, 1)->geometry();
+    QImage plain = w.netPicture().copy(nextCell);
+    bool countShows = false;
+    for (int y = 0; y < 20; ++y)
+        countShows = countShows || (plain.pixel(0, y) != White && plain.pixel(0, y) != Grey);
+    QVERIFY2(countShows, "a three-digit count reaches into the cell beside its node");
+
+    w.draw({"o>"});
+    w.node(1, 1)->setValue(150);
+    const QImage covered = w.netPicture().copy(nextCell);
+    QCOMPARE(covered, QImage(":/resources/right.bmp").convertToFormat(QImage::Format_RGB32));
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"
