@@ -1,0 +1,269 @@
+// Drawing a net with the mouse: node kinds, place counts and arrows, with
+// every button, double clicks, and presses released somewhere else.
+#include "windowfixture.h"
+
+#include <QRadioButton>
+
+class EditingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anyButtonCyclesTheKind_data();
+    void anyButtonCyclesTheKind();
+    void kindChangeAlwaysEmptiesTheNode();
+    void valueModeLeftAddsRightTakesOthersOnlyRefresh_data();
+    void valueModeLeftAddsRightTakesOthersOnlyRefresh();
+    void valueModeLeavesTransitionsAndEmptyNodesAlone();
+    void everyReleaseOfADoubleClickCounts();
+    void doubleClickTurnsAnArrowOnce();
+    void releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise_data();
+    void releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise();
+    void clickOnCountDigitsChangesNothing();
+    void arcCellTurnsThroughItsDirectionsShowingEachGlyph_data();
+    void arcCellTurnsThroughItsDirectionsShowingEachGlyph();
+
+private:
+    static void chooseValueMode(WindowFixture &w)
+    {
+        w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
+        QVERIFY(w.control<QRadioButton>("RadioChangeValue")->isChecked());
+    }
+};
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(NodePos)
+Q_DECLARE_METATYPE(CellPos)
+Q_DECLARE_METATYPE(QList<int>)
+
+void EditingTest::anyButtonCyclesTheKind_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+    QTest::newRow("extra") << Qt::ExtraButton1;
+}
+
+// In "Edit item types" any button moves empty -> place -> transition -> empty,
+// and the node is redrawn as circle, square, invisible diamond.
+void EditingTest::anyButtonCyclesTheKind()
+{
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture w;
+    const auto pixel = [&](QPoint p) { return w.node(3, 2)->grab().toImage().pixel(p); };
+
+    w.clickNode(3, 2, button);
+    QCOMPARE(w.state(3, 2), TItemState::Place);
+    QCOMPARE(pixel({0, 10}), Black); // circle's left edge
+    QCOMPARE(pixel({0, 0}), White);
+
+    w.clickNode(3, 2, button);
+    QCOMPARE(w.state(3, 2), TItemState::Transition);
+    QCOMPARE(pixel({0, 0}), Black); // square's corner
+
+    w.clickNode(3, 2, button);
+    QCOMPARE(w.state(3, 2), TItemState::Empty);
+    QCOMPARE(pixel({0, 0}), White);
+    QCOMPARE(pixel({0, 10}), White);
+    QVERIFY(w.messages.isEmpty());
+}
+
+// Every change of kind sets the count back to 0 and blanks its label.
+void EditingTest::kindChangeAlwaysEmptiesTheNode()
+{
+    WindowFixture w;
+    w.draw({"7"});
+    for (TItemState next : {TItemState::Transition, TItemState::Empty, TItemState::Place}) {
+        w.clickNode(1, 1);
+        QCOMPARE(w.state(1, 1), next);
+        QCOMPARE(w.value(1, 1), 0);
+        QVERIFY(w.node(1, 1)->Lab()->isHidden());
+    }
+}
+
+void EditingTest::valueModeLeftAddsRightTakesOthersOnlyRefresh_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("left on empty place") << Qt::LeftButton << 0 << 1;
+    QTest::newRow("left") << Qt::LeftButton << 9 << 10;
+    QTest::newRow("left at the largest count") << Qt::LeftButton << INT_MAX << INT_MAX;
+    QTest::newRow("right") << Qt::RightButton << 3 << 2;
+    QTest::newRow("right to zero") << Qt::RightButton << 1 << 0;
+    QTest::newRow("right on zero") << Qt::RightButton << 0 << 0;
+    QTest::newRow("middle") << Qt::MiddleButton << 3 << 3;
+    QTest::newRow("extra") << Qt::ExtraButton1 << 3 << 3;
+}
+
+// In "Edit place values" a left click adds a token, a right click takes one
+// while there is one, and the label always shows the count, blank for 0.
+void EditingTest::valueModeLeftAddsRightTakesOthersOnlyRefresh()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, before);
+    QFETCH(int, after);
+    WindowFixture w;
+    chooseValueMode(w);
+    w.draw({"o"});
+    w.node(1, 1)->setValue(before);
+
+    w.clickNode(1, 1, button);
+    QCOMPARE(w.value(1, 1), after);
+    QCOMPARE(w.state(1, 1), TItemState::Place);
+    QLabel *label = w.node(1, 1)->Lab();
+    QCOMPARE(label->text(), after == 0 ? QString() : QString::number(after));
+    QCOMPARE(label->isHidden(), after == 0);
+}
+
+// Counts belong to places only: value clicks on anything else do nothing.
+void EditingTest::valueModeLeavesTransitionsAndEmptyNodesAlone()
+{
+    WindowFixture w;
+    chooseValueMode(w);
+    w.draw({"T ."});
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        w.clickNode(1, 1, button);
+        w.clickNode(2, 1, button);
+    }
+    QCOMPARE(w.state(1, 1), TItemState::Transition);
+    QCOMPARE(w.state(2, 1), TItemState::Empty);
+    QCOMPARE(w.value(1, 1), 0);
+    QCOMPARE(w.value(2, 1), 0);
+}
+
+// Both releases of a double click count: two kind steps, or two tokens.
+void EditingTest::everyReleaseOfADoubleClickCounts()
+{
+    WindowFixture w;
+    w.doubleClick(w.atNode(1, 1));
+    QCOMPARE(w.state(1, 1), TItemState::Transition);
+    w.doubleClick(w.atNode(2, 1), Qt::RightButton);
+    QCOMPARE(w.state(2, 1), TItemState::Transition);
+
+    chooseValueMode(w);
+    w.draw({"o"});
+    w.doubleClick(w.atNode(1, 1));
+    QCOMPARE(w.value(1, 1), 2);
+}
+
+// The second press of a double click does not make a second click.
+void EditingTest::doubleClickTurnsAnArrowOnce()
+{
+    WindowFixture w;
+    w.doubleClick(w.at(w.cell(2, 2)));
+    QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::DownRight);
+    w.doubleClick(w.at(w.cell(2, 2)), Qt::RightButton);
+    QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::DownRight);
+}
+
+void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("from"); // node N, cell, label or bare area
+    QTest::addColumn<NodePos>("changed");
+    QTest::newRow("left, node to node") << Qt::LeftButton << "node" << NodePos{1, 1};
+    QTest::newRow("left, node to outside the net") << Qt::LeftButton << "node outside" << NodePos{1, 1};
+    QTest::newRow("left, cell to node") << Qt::LeftButton << "cell" << NodePos{};
+    QTest::newRow("left, label to node") << Qt::LeftButton << "label" << NodePos{};
+    QTest::newRow("left, bare area to node") << Qt::LeftButton << "bare" << NodePos{};
+    QTest::newRow("right, node to node") << Qt::RightButton << "node" << NodePos{3, 1};
+    QTest::newRow("right, node to outside the net") << Qt::RightButton << "node outside" << NodePos{};
+    QTest::newRow("middle, node to node") << Qt::MiddleButton << "node" << NodePos{3, 1};
+    QTest::newRow("right, cell to node") << Qt::RightButton << "cell" << NodePos{3, 1};
+    QTest::newRow("right, label to node") << Qt::RightButton << "label" << NodePos{3, 1};
+    QTest::newRow("right, bare area to node") << Qt::RightButton << "bare" << NodePos{3, 1};
+}
+
+// A left release acts on the node where the left button went down, wherever it
+// ends; any other release acts on the node under the pointer, wherever it began.
+void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, from);
+    QFETCH(NodePos, changed);
+
+    WindowFixture w;
+    w.draw({". o"}); // node (2, 1) is a place whose count label lies over it
+    w.node(2, 1)->setValue(5);
+    QPoint start;
+    if (from.startsWith("node"))
+        start = w.atNode(1, 1);
+    else if (from == "cell")
+        start = w.at(w.cell(2, 2));
+    else if (from == "label")
+        start = w.at(w.node(2, 1)->Lab());
+    else
+        start = w.netArea()->mapTo(&w.form, QPoint(2, 2));
+    const QPoint end = from == "node outside" ? w.at(w.control("ControlPanel")) : w.atNode(3, 1);
+
+    w.drag(start, end, button);
+    for (const TItem *n : w.form.net.Items) {
+        const TItemState expected = n->X == 2 && n->Y == 1 ? TItemState::Place
+            : NodePos{n->X, n->Y} == changed               ? TItemState::Place
+                                                           : TItemState::Empty;
+        QCOMPARE(n->State(), expected);
+    }
+    QCOMPARE(w.value(2, 1), 5);
+    QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::NoneD);
+}
+
+// A release on a count's digits reaches the label and does nothing; beside
+// them, on the circle, it reaches the place.
+void EditingTest::clickOnCountDigitsChangesNothing()
+{
+    WindowFixture w;
+    chooseValueMode(w);
+    w.draw({"4"});
+    QLabel *label = w.node(1, 1)->Lab();
+    QVERIFY(label->isVisible());
+    w.click(w.at(label), Qt::LeftButton);
+    w.click(w.at(label), Qt::RightButton);
+    QCOMPARE(w.value(1, 1), 4);
+    w.clickNode(1, 1);
+    QCOMPARE(w.value(1, 1), 5);
+
+    w.click(w.at(w.control("RadioButtonType"), {5, 8}));
+    w.click(w.at(label));
+    QCOMPARE(w.state(1, 1), TItemState::Place);
+}
+
+void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph_data()
+{
+    QTest::addColumn<CellPos>("cell");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QStringList>("glyphs");
+    QTest::newRow("vertical") << CellPos{1, 2} << QList<int>{1, 2, 0} << QStringList{"down", "up", ""};
+    QTest::newRow("horizontal") << CellPos{2, 1} << QList<int>{6, 7, 5} << QStringList{"left", "right", ""};
+    QTest::newRow("diagonal") << CellPos{2, 2} << QList<int>{11, 12, 13, 14, 10}
+                              << QStringList{"down-right", "down-left", "up-left", "up-right", ""};
+    QTest::newRow("last visible column") << CellPos{24, 4} << QList<int>{11, 12, 13, 14, 10}
+                                         << QStringList{"down-right", "down-left", "up-left", "up-right", ""};
+}
+
+// Each click turns the arrow one step and the cell shows that arrow's glyph,
+// or, back at no arc, the grid behind it.
+void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
+{
+    QFETCH(CellPos, cell);
+    QFETCH(QList<int>, codes);
+    QFETCH(QStringList, glyphs);
+    WindowFixture w;
+    TArcCell *arc = w.cell(cell.c, cell.r);
+    const QImage empty = w.netPicture().copy(arc->geometry());
+    for (int k = 0; k < codes.size(); ++k) {
+        w.click(w.at(arc, {3, 3}));
+        QCOMPARE(arc->Tag(), codes[k]);
+        const QImage shown = w.netPicture().copy(arc->geometry());
+        if (glyphs[k].isEmpty())
+            QCOMPARE(shown, empty);
+        else
+            QCOMPARE(shown,
+                QImage(":/resources/" + glyphs[k] + ".bmp")
+                    .convertToFormat(QImage::Format_RGB32)
+                    .copy(QRect(QPoint(0, 0), shown.size())));
+    }
+}
+
+QTEST_MAIN(EditingTest)
+#include "tst_editing.moc"
