@@ -250,11 +250,12 @@ void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
     QFETCH(QStringList, glyphs);
     WindowFixture w;
     TArcCell *arc = w.cell(cell.c, cell.r);
-    const QImage empty = w.netPicture().copy(arc->geometry());
+    const QRect visible = arc->geometry() & w.netArea()->rect();
+    const QImage empty = w.netPicture().copy(visible);
     for (int k = 0; k < codes.size(); ++k) {
         w.click(w.at(arc, {3, 3}));
         QCOMPARE(arc->Tag(), codes[k]);
-        const QImage shown = w.netPicture().copy(arc->geometry());
+        const QImage shown = w.netPicture().copy(visible);
         if (glyphs[k].isEmpty())
             QCOMPARE(shown, empty);
         else
