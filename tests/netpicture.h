@@ -20,33 +20,49 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TextNet {
 public:
-    TextNet(std::initializer_list<std::string_view> picture)
+    TextNet()
     {
         for (int c = 1; c <= CELLCOLS; ++c)
             for (int r = 1; r <= CELLROWS; ++r)
                 if (isArcCell({c, r}))
                     m_codes[index(c, r)] = noArcCode(cellClass({c, r}));
-        int r = 1;
-        for (std::string_view line : picture) {
-            for (int c = 1; c <= int(line.size()); ++c)
-                read(line[c - 1], c, r);
-            ++r;
-        }
+    }
+    TextNet(std::initializer_list<std::string_view> picture)
+        : TextNet()
+    {
+        readLines(picture);
+    }
+    explicit TextNet(const std::vector<std::string> &picture)
+        : TextNet()
+    {
+        readLines(picture);
     }
 
     TItemState state(NodePos n) const { return m_states[index(cellOf(n))]; }
     int value(NodePos n) const { return m_values[index(cellOf(n))]; }
     int code(CellPos p) const { return m_codes[index(p)]; }
 
+    void setState(NodePos n, TItemState state) { m_states[index(cellOf(n))] = state; }
     void setValue(NodePos n, int value) { m_values[index(cellOf(n))] = value; }
     void setCode(CellPos p, int code) { m_codes[index(p)] = code; }
 
 private:
     static int index(CellPos p) { return index(p.c, p.r); }
     static int index(int c, int r) { return (c - 1) * CELLROWS + (r - 1); }
+
+    template <class Lines> void readLines(const Lines &lines)
+    {
+        int r = 1;
+        for (std::string_view line : lines) {
+            for (int c = 1; c <= int(line.size()); ++c)
+                read(line[c - 1], c, r);
+            ++r;
+        }
+    }
 
     void read(char ch, int c, int r)
     {
