@@ -1,0 +1,387 @@
+// Run mode: blue outlines for enabled transitions, firing by click, the auto
+// run and its timer, the two messages, and the way back to editing.
+#include "windowfixture.h"
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+enum class Mode { Edit, Manual, Auto };
+
+// Answers a message box the moment it opens, noting what it showed.
+class BoxAnswerer : public QObject {
+public:
+    // ready() decides when to press OK; by default at once.
+    explicit BoxAnswerer(std::function<bool()> ready = [] { return true; })
+        : m_ready(std::move(ready))
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !m_ready())
+                return;
+            texts << box->text();
+            titles << box->windowTitle();
+            icons << box->icon();
+            buttonCounts << int(box->buttons().size());
+            const QPoint offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
+            centred << (offCentre.manhattanLength() <= 2);
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_poll.start(5);
+    }
+
+    QStringList texts, titles;
+    QList<QMessageBox::Icon> icons;
+    QList<int> buttonCounts;
+    QList<bool> centred;
+
+private:
+    std::function<bool()> m_ready;
+    QTimer m_poll;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NodePos)
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+class RunModeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateTableHoldsInEveryState();
+    void runOutlinesEnabledTransitionsBlue();
+    void anyButtonOnABlueTransitionFiresIt_data();
+    void anyButtonOnABlueTransitionFiresIt();
+    void blackTransitionCannotFire();
+    void placesAndEmptyNodesIgnoreRunModeClicks();
+    void sharedInputPlaceDisablesTheOthersOnceTaken();
+    void autoStepFiresTheKthMarkedTransition_data();
+    void autoStepFiresTheKthMarkedTransition();
+    void autoStepWithOneMarkedAlwaysFiresIt();
+    void autoStepWithNoneMarkedChangesNothing();
+    void deadNetStopsTheAutoRunAndSaysSo();
+    void sourceTransitionRunsForever();
+    void blueTransitionFiresWhileTheAutoRunIsOn();
+    void arcTurnedDuringARunUpdatesTheOutlinesAtOnce();
+    void backToEditingKeepsCountsAndClearsOutlines();
+    void realTimerReportsADeadNetAfterOneInterval();
+    void ticksGoOnWhileCannotFireIsOpen();
+
+private:
+    static void clickButton(WindowFixture &w, const char *name) { w.click(w.at(w.control(name))); }
+    static void run(WindowFixture &w) { clickButton(w, "RunButton"); }
+    static void tick(WindowFixture &w) { QMetaObject::invokeMethod(&w.form.Timer1, "timeout"); }
+    static void checkMode(WindowFixture &w, Mode mode)
+    {
+        QCOMPARE(w.control("runPanel")->isHidden(), mode == Mode::Edit);
+        QCOMPARE(w.control("RunButton")->isEnabled(), mode == Mode::Edit);
+        QCOMPARE(w.form.Timer1.isActive(), mode == Mode::Auto);
+        QCOMPARE(w.control<QPushButton>("Button1")->text(), QString(mode == Mode::Auto ? "Stop auto" : "Start auto"));
+    }
+    static QRgb outline(WindowFixture &w, int I, int J) { return w.node(I, J)->grab().toImage().pixel(0, 0); }
+};
+
+// runPanel, RunButton, Timer1 and Button1's caption agree in every state.
+void RunModeTest::stateTableHoldsInEveryState()
+{
+    WindowFixture w;
+    checkMode(w, Mode::Edit);
+    run(w);
+    checkMode(w, Mode::Manual);
+    clickButton(w, "Button1");
+    checkMode(w, Mode::Auto);
+    clickButton(w, "Button1");
+    checkMode(w, Mode::Manual);
+    clickButton(w, "Button1");
+    clickButton(w, "backToEditbutton");
+    checkMode(w, Mode::Edit);
+    run(w);
+    clickButton(w, "Button1");
+    tick(w); // nothing is drawn, so the net is dead
+    checkMode(w, Mode::Manual);
+    QCOMPARE(w.messages, QStringList{"Petri Net has died."});
+}
+
+// Entering run mode outlines exactly the enabled transitions in blue.
+void RunModeTest::runOutlinesEnabledTransitionsBlue()
+{
+    WindowFixture w;
+    w.draw({"1>T>o", "     ", "o>T  "});
+    QCOMPARE(outline(w, 2, 1), Black);
+    run(w);
+    QVERIFY(w.node(2, 1)->isMarked());
+    QVERIFY(!w.node(2, 2)->isMarked());
+    QCOMPARE(outline(w, 2, 1), Blue);
+    QCOMPARE(outline(w, 2, 2), Black);
+}
+
+void RunModeTest::anyButtonOnABlueTransitionFiresIt_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+// A click on a blue transition takes and gives tokens, the labels follow, and
+// the outlines are recomputed from the new counts.
+void RunModeTest::anyButtonOnABlueTransitionFiresIt()
+{
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture w;
+    w.draw({"1>T>o"});
+    w.node(3, 1)->setValue(149);
+    run(w);
+    w.clickNode(2, 1, button);
+    QCOMPARE(w.value(1, 1), 0);
+    QVERIFY(w.node(1, 1)->Lab()->isHidden());
+    QCOMPARE(w.value(3, 1), 150);
+    QCOMPARE(w.node(3, 1)->Lab()->text(), QString("150"));
+    QVERIFY(!w.node(2, 1)->isMarked());
+    QCOMPARE(outline(w, 2, 1), Black);
+    QVERIFY(w.messages.isEmpty());
+}
+
+// A click on a black transition says so and moves no token.
+void RunModeTest::blackTransitionCannotFire()
+{
+    WindowFixture w;
+    w.draw({"o>T>2"});
+    run(w);
+    w.clickNode(2, 1);
+    QCOMPARE(w.messages, QStringList{"Transition cannot fire!"});
+    QCOMPARE(w.value(1, 1), 0);
+    QCOMPARE(w.value(3, 1), 2);
+}
+
+// In run mode clicks on places and empty nodes change nothing, and the radio
+// buttons lie out of reach under the run panel.
+void RunModeTest::placesAndEmptyNodesIgnoreRunModeClicks()
+{
+    WindowFixture w;
+    w.draw({"3 ."});
+    run(w);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        w.clickNode(1, 1, button);
+        w.clickNode(2, 1, button);
+    }
+    w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
+    QCOMPARE(w.state(1, 1), TItemState::Place);
+    QCOMPARE(w.value(1, 1), 3);
+    QCOMPARE(w.state(2, 1), TItemState::Empty);
+    QVERIFY(w.messages.isEmpty());
+}
+
+// Two transitions sharing a one-token place are both enabled until one takes it.
+void RunModeTest::sharedInputPlaceDisablesTheOthersOnceTaken()
+{
+    WindowFixture w;
+    w.draw({"1>T", "v", "T"});
+    run(w);
+    QVERIFY(w.node(2, 1)->isMarked());
+    QVERIFY(w.node(1, 2)->isMarked());
+    w.clickNode(1, 2);
+    QCOMPARE(w.value(1, 1), 0);
+    QVERIFY(!w.node(2, 1)->isMarked());
+    QVERIFY(!w.node(1, 2)->isMarked());
+}
+
+void RunModeTest::autoStepFiresTheKthMarkedTransition_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<NodePos>("filled"); // the output place of the k-th transition
+    QTest::newRow("first") << 0 << NodePos{2, 1};
+    QTest::newRow("second") << 1 << NodePos{2, 2};
+    QTest::newRow("third") << 2 << NodePos{4, 1};
+}
+
+// The step seeds with the tick count and fires the k-th marked transition,
+// counting column by column.
+void RunModeTest::autoStepFiresTheKthMarkedTransition()
+{
+    QFETCH(int, k);
+    QFETCH(NodePos, filled);
+    WindowFixture w;
+    w.draw({"T>o T>o", "", "T>o"});
+    run(w);
+    QList<std::uint32_t> seeds;
+    w.form.tickCount = [] { return 4242u; };
+    w.form.draw = [&](std::uint32_t seed, int bound) {
+        seeds << seed;
+        return bound == 3 ? k : -1;
+    };
+    QVERIFY(w.form.autoStep());
+    QCOMPARE(seeds, QList<std::uint32_t>{4242u});
+    for (NodePos p : {NodePos{2, 1}, NodePos{2, 2}, NodePos{4, 1}})
+        QCOMPARE(w.value(p.I, p.J), p == filled ? 1 : 0);
+}
+
+// With one marked transition the step fires it whatever the tick count.
+void RunModeTest::autoStepWithOneMarkedAlwaysFiresIt()
+{
+    WindowFixture w;
+    w.draw({"o>T T>o"});
+    run(w);
+    std::uint32_t now = 0;
+    w.form.tickCount = [&] { return now += 977; };
+    for (int k = 1; k <= 50; ++k) {
+        QVERIFY(w.form.autoStep());
+        QCOMPARE(w.value(4, 1), k);
+    }
+}
+
+// With no marked transition the step reports it and changes nothing.
+void RunModeTest::autoStepWithNoneMarkedChangesNothing()
+{
+    WindowFixture w;
+    w.draw({"o>T>1"});
+    run(w);
+    bool drew = false;
+    w.form.draw = [&](std::uint32_t, int) { return drew = true, 0; };
+    QVERIFY(!w.form.autoStep());
+    QVERIFY(!drew);
+    QCOMPARE(w.value(1, 1), 0);
+    QCOMPARE(w.value(3, 1), 1);
+}
+
+// A tick that finds nothing to fire stops the auto run, then says so.
+void RunModeTest::deadNetStopsTheAutoRunAndSaysSo()
+{
+    WindowFixture w;
+    w.draw({"1>T>o"});
+    run(w);
+    QList<bool> timerRunningAtMessage;
+    w.form.showMessage = [&](const QString &text) {
+        w.messages << text;
+        timerRunningAtMessage << w.form.Timer1.isActive();
+    };
+    clickButton(w, "Button1");
+    tick(w);
+    QCOMPARE(w.value(3, 1), 1);
+    QVERIFY(w.messages.isEmpty());
+    tick(w);
+    QCOMPARE(w.messages, QStringList{"Petri Net has died."});
+    QCOMPARE(timerRunningAtMessage, QList<bool>{false});
+    checkMode(w, Mode::Manual);
+}
+
+// A transition without inputs keeps firing, one token a tick.
+void RunModeTest::sourceTransitionRunsForever()
+{
+    WindowFixture w;
+    w.draw({"T>o"});
+    run(w);
+    clickButton(w, "Button1");
+    for (int k = 1; k <= 200; ++k)
+        tick(w);
+    QCOMPARE(w.value(2, 1), 200);
+    checkMode(w, Mode::Auto);
+    QVERIFY(w.messages.isEmpty());
+}
+
+// The user may still fire by hand during the auto run; outlines follow at once.
+void RunModeTest::blueTransitionFiresWhileTheAutoRunIsOn()
+{
+    WindowFixture w;
+    w.draw({"1>T>o"});
+    run(w);
+    clickButton(w, "Button1");
+    w.clickNode(2, 1);
+    QCOMPARE(w.value(3, 1), 1);
+    QVERIFY(!w.node(2, 1)->isMarked());
+    checkMode(w, Mode::Auto);
+}
+
+// Turning an arc during a run re-marks the transitions straight away, so a
+// transition left blue never takes a token that is not there.
+void RunModeTest::arcTurnedDuringARunUpdatesTheOutlinesAtOnce()
+{
+    WindowFixture w;
+    w.draw({"o T"});
+    run(w);
+    QVERIFY(w.node(2, 1)->isMarked());
+    w.clickCell(2, 1); // left: an output of the transition
+    QVERIFY(w.node(2, 1)->isMarked());
+    w.clickCell(2, 1); // right: an input from the empty place
+    QCOMPARE(w.cell(2, 1)->Tag(), ArcCode::Right);
+    QVERIFY(!w.node(2, 1)->isMarked());
+    QCOMPARE(outline(w, 2, 1), Black);
+    w.clickNode(2, 1);
+    QCOMPARE(w.messages, QStringList{"Transition cannot fire!"});
+    QCOMPARE(w.value(1, 1), 0);
+}
+
+// Leaving run mode keeps the counts reached, outlines every transition black,
+// and the net can be edited again.
+void RunModeTest::backToEditingKeepsCountsAndClearsOutlines()
+{
+    WindowFixture w;
+    w.draw({"2>T>o"});
+    run(w);
+    clickButton(w, "Button1");
+    w.clickNode(2, 1);
+    clickButton(w, "backToEditbutton");
+    checkMode(w, Mode::Edit);
+    QCOMPARE(w.value(1, 1), 1);
+    QCOMPARE(w.value(3, 1), 1);
+    QVERIFY(!w.node(2, 1)->isMarked());
+    QCOMPARE(outline(w, 2, 1), Black);
+
+    w.clickNode(2, 1); // kinds change again: transition -> empty
+    QCOMPARE(w.state(2, 1), TItemState::Empty);
+    w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
+    w.clickNode(3, 1);
+    QCOMPARE(w.value(3, 1), 2);
+}
+
+// On the real timer and message box: a dead net is reported about one second
+// after the auto run starts, in an information box with one OK button.
+void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
+{
+    WindowFixture w;
+    w.form.showMessage = showInformation;
+    run(w);
+    BoxAnswerer answerer;
+    QElapsedTimer clock;
+    clock.start();
+    clickButton(w, "Button1");
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts, QStringList{"Petri Net has died."}, 5000);
+    QVERIFY(clock.elapsed() >= 900);
+    QCOMPARE(answerer.titles, QStringList{"tst_runmode"});
+    QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(answerer.buttonCounts, QList<int>{1});
+    QCOMPARE(answerer.centred, QList<bool>{true});
+    checkMode(w, Mode::Manual);
+}
+
+// While "Transition cannot fire!" is open the auto run goes on firing, and
+// once it closes the outlines are recomputed from the counts then.
+void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
+{
+    WindowFixture w;
+    w.form.showMessage = showInformation;
+    w.draw({"T>o", "", "o>T"});
+    run(w);
+    w.form.Timer1.setInterval(10); // the real timer, only quicker
+    clickButton(w, "Button1");
+    int countWhenOpened = -1;
+    BoxAnswerer answerer([&] {
+        if (countWhenOpened < 0)
+            countWhenOpened = w.value(2, 1);
+        return w.value(2, 1) >= countWhenOpened + 3;
+    });
+    w.clickNode(2, 2);
+    QCOMPARE(answerer.texts, QStringList{"Transition cannot fire!"});
+    QVERIFY(w.value(2, 1) >= countWhenOpened + 3);
+    checkMode(w, Mode::Auto);
+    QVERIFY(w.node(1, 1)->isMarked());
+    QVERIFY(!w.node(2, 2)->isMarked());
+}
+
+QTEST_MAIN(RunModeTest)
+#include "tst_runmode.moc"
