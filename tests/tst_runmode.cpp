@@ -58,6 +58,7 @@ private slots:
     void anyButtonOnABlueTransitionFiresIt_data();
     void anyButtonOnABlueTransitionFiresIt();
     void blackTransitionCannotFire();
+    void fullPlaceStaysAtTheLargestCount();
     void placesAndEmptyNodesIgnoreRunModeClicks();
     void sharedInputPlaceDisablesTheOthersOnceTaken();
     void autoStepFiresTheKthMarkedTransition_data();
@@ -157,6 +158,18 @@ void RunModeTest::blackTransitionCannotFire()
     QCOMPARE(w.messages, QStringList{"Transition cannot fire!"});
     QCOMPARE(w.value(1, 1), 0);
     QCOMPARE(w.value(3, 1), 2);
+}
+
+// Giving a token to a place at 2147483647 leaves it there.
+void RunModeTest::fullPlaceStaysAtTheLargestCount()
+{
+    WindowFixture w;
+    w.draw({"T>o"});
+    w.node(2, 1)->setValue(INT_MAX);
+    run(w);
+    w.clickNode(1, 1);
+    QCOMPARE(w.value(2, 1), INT_MAX);
+    QCOMPARE(w.node(2, 1)->Lab()->text(), QString("2147483647"));
 }
 
 // In run mode clicks on places and empty nodes change nothing, and the radio
