@@ -22,8 +22,6 @@ class TItem : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int Size = XSIZE;
-
     TItem(int column, int row, QWidget *area);
 
     const int X; // column, 1..XCOUNT
@@ -95,9 +93,6 @@ private:
 // Controls by 1-based lattice position, column first.
 template <class T, int Cols, int Rows> class TGrid {
 public:
-    static constexpr int columns = Cols;
-    static constexpr int rows = Rows;
-
     T &operator()(int c, int r) { return m_cells[index(c, r)]; }
     T operator()(int c, int r) const { return m_cells[index(c, r)]; }
 

@@ -56,8 +56,7 @@ TForm1::TForm1(QWidget *parent)
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Label2->adjustSize();
     runLabel->adjustSize();
-    for (QWidget *control : {static_cast<QWidget *>(RadioButtonType), static_cast<QWidget *>(RadioChangeValue),
-             static_cast<QWidget *>(ShowGridBox)})
+    for (QWidget *control : std::initializer_list<QWidget *>{RadioButtonType, RadioChangeValue, ShowGridBox})
         fitToText(control);
 
     Timer1.setInterval(TimerInterval);
