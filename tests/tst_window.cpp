@@ -20,6 +20,7 @@ private slots:
     void controlSitsWhereTheWindowDescriptionPutsIt_data();
     void controlSitsWhereTheWindowDescriptionPutsIt();
     void windowStartsInEditModeWithAnEmptyNet();
+    void keyboardStartsOnTheFirstControlInTabOrder();
     void tabVisitsTheControlsInTheirOrder();
     void enterClicksTheFocusedButtonOrElseRun_data();
     void enterClicksTheFocusedButtonOrElseRun();
@@ -144,6 +145,14 @@ void WindowTest::windowStartsInEditModeWithAnEmptyNet()
                 QVERIFY(!w.form.net.Arrows(c, r));
             }
     QCOMPARE(cells, 630);
+}
+
+// The window opens with the keyboard on "Edit item types".
+void WindowTest::keyboardStartsOnTheFirstControlInTabOrder()
+{
+    WindowFixture w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QCOMPARE(QApplication::focusWidget(), w.control("RadioButtonType"));
 }
 
 // Tab goes round the controls that take the keyboard, in their tab order.
