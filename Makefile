@@ -6,9 +6,13 @@ CMAKE_FLAGS ?=
 
 # What building and running need, what testing adds.
 BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-TEST_PACKAGES = $(BUILD_PACKAGES)
+TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream
+# The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
+# dependencies, and CPack finds the executables to read with file.
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file
+PACKAGE_DIR ?= build-package
 
-.PHONY: run test build deps test-deps format clean
+.PHONY: run test build deps test-deps format clean package icon
 
 run: build
 	$(BUILD_DIR)/ui/petrinet
@@ -31,5 +35,19 @@ test-deps:
 format: build
 	cmake --build $(BUILD_DIR) --target format
 
+# A Debian package of a release build in $(PACKAGE_DIR), with its contents and dependencies listed.
+package:
+	@tools/ensure-packages $(PACKAGE_PACKAGES)
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	rm -f $(PACKAGE_DIR)/*.deb
+	cd $(PACKAGE_DIR) && cpack -G DEB
+	packaging/check-package.sh $(PACKAGE_DIR)/*.deb io.github.petrinet.Simulator
+
+# The application icon's PNG, rendered again from its SVG after the picture changes.
+icon:
+	@tools/ensure-packages librsvg2-bin
+	rsvg-convert -w 48 -h 48 resources/petrinet.svg -o resources/petrinet.png
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)

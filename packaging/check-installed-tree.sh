@@ -1,0 +1,67 @@
+#!/bin/sh
+# check-installed-tree.sh CHECK BUILD_DIR DESKTOP_ID
+# Installs the build into a scratch DESTDIR under /usr, as the package does,
+# and runs one check on the installed tree.
+set -eu
+
+check=$1 build=$2 id=$3
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+share=$root/usr/share
+
+need() {
+    command -v "$1" >/dev/null 2>&1 || { echo "$1 is missing: install $2 (make test-deps)" >&2; exit 1; }
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Width, height, bit depth and colour type of a PNG, from its IHDR chunk.
+png_header() {
+    od -An -tu1 -j16 -N10 "$1" | awk '{ printf "%d %d %d %d\n", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8, $9, $10 }'
+}
+
+case $check in
+desktopEntryIsValid)
+    need desktop-file-validate desktop-file-utils
+    entry=$share/applications/$id.desktop
+    [ -f "$entry" ] || fail "no $entry"
+    desktop-file-validate "$entry"
+    grep -qx 'Name=Petri net simulator' "$entry" || fail "the entry is not named Petri net simulator"
+    grep -qx 'Categories=Education;Science;' "$entry" || fail "the entry is not under Education and Science"
+    grep -qx "Icon=$id" "$entry" || fail "the entry does not show the $id icon"
+    # The entry starts what the tree installs.
+    exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+    [ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not an installed program"
+    ;;
+metainfoIsValid)
+    need appstreamcli appstream
+    metainfo=$share/metainfo/$id.metainfo.xml
+    [ -f "$metainfo" ] || fail "no $metainfo"
+    appstreamcli validate --no-net "$metainfo"
+    grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
+    grep -q '<description>' "$metainfo" || fail "the metainfo has no description"
+    grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
+    ;;
+iconsHaveTheirSizes)
+    svg=$share/icons/hicolor/scalable/apps/$id.svg
+    png=$share/icons/hicolor/48x48/apps/$id.png
+    [ -f "$svg" ] || fail "no $svg"
+    grep -q '<svg[^>]*viewBox="0 0 48 48"' "$svg" || fail "$svg is not a square 48-unit drawing"
+    [ -f "$png" ] || fail "no $png"
+    head -c 8 "$png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "$png is not a PNG"
+    # 48 x 48, 8 bits a channel, colour type 6 (RGBA)
+    [ "$(png_header "$png")" = "48 48 8 6" ] || fail "$png is $(png_header "$png") (width height depth type), not 48 48 8 6"
+    ;;
+programAnnouncesItsDesktopId)
+    # The running window is matched with its entry by this name.
+    [ -x "$root/usr/bin/petrinet" ] || fail "no /usr/bin/petrinet"
+    grep -qa "$id" "$root/usr/bin/petrinet" || fail "/usr/bin/petrinet does not set the desktop file name $id"
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "PASS: $check"

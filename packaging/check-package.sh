@@ -1,0 +1,29 @@
+#!/bin/sh
+# check-package.sh PACKAGE.deb DESKTOP_ID
+# Lists a built package's fields and contents, and fails when a file of the
+# installed tree or a dependency is missing from it.
+set -eu
+
+deb=$1 id=$2
+fail() {
+    echo "FAIL: $deb: $*" >&2
+    exit 1
+}
+
+echo "== $deb"
+dpkg-deb --field "$deb" Package Version Architecture Installed-Size Section Depends Recommends
+echo "== contents"
+contents=$(dpkg-deb --contents "$deb")
+echo "$contents"
+
+for file in /usr/bin/petrinet /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/48x48/apps/$id.png; do
+    echo "$contents" | grep -q " \.$file\$" || fail "no $file"
+done
+
+# Computed by dpkg-shlibdeps from the executable, plus the fonts written by hand.
+depends=$(dpkg-deb --field "$deb" Depends)
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-dejavu-core fonts-dejavu-extra; do
+    echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" || fail "does not depend on $package"
+done
+echo "PASS: $deb"
