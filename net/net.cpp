@@ -1,5 +1,6 @@
 #include "net.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,21 +65,38 @@ QColor TItem::outlineColor() const
 
 void TItem::paintEvent(QPaintEvent *)
 {
+    const auto drawShape = [this](QPainter &painter) {
+        painter.setPen(outlineColor());
+        painter.setBrush(Qt::white);
+        // A one-pixel outline falls right of and below its geometric edge.
+        const QRect box = rect().adjusted(0, 0, -1, -1);
+        switch (m_state) {
+        case TItemState::Empty: {
+            const int w = width(), h = height();
+            const QPoint diamond[] = {{w / 2, 0}, {w - 1, h / 2}, {w / 2, h - 1}, {0, h / 2}};
+            painter.drawPolygon(diamond, 4);
+            break;
+        }
+        case TItemState::Place: painter.drawEllipse(box); break;
+        case TItemState::Transition: painter.drawRect(box); break;
+        }
+    };
+
     QPainter painter(this);
-    painter.setPen(outlineColor());
-    painter.setBrush(Qt::white);
-    // A one-pixel outline falls right of and below its geometric edge.
-    const QRect box = rect().adjusted(0, 0, -1, -1);
-    switch (m_state) {
-    case TItemState::Empty: {
-        const int w = width(), h = height();
-        const QPoint diamond[] = {{w / 2, 0}, {w - 1, h / 2}, {w / 2, h - 1}, {0, h / 2}};
-        painter.drawPolygon(diamond, 4);
-        break;
+    if (devicePixelRatioF() == 1) {
+        drawShape(painter);
+        return;
     }
-    case TItemState::Place: painter.drawEllipse(box); break;
-    case TItemState::Transition: painter.drawRect(box); break;
-    }
+    // On a high-density screen the node shows its one-to-one picture with each
+    // pixel enlarged, as the arrow glyphs and grid lines are: drawn at the finer
+    // scale, the outline would be thinner on two sides than on the others and
+    // would leave the node's last device pixels uncovered.
+    QImage picture(size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter onePixelPerPixel(&picture);
+    drawShape(onePixelPerPixel);
+    onePixelPerPixel.end();
+    painter.drawImage(rect(), picture); // unsmoothed: no blur
 }
 
 void TItem::mouseReleaseEvent(QMouseEvent *event)
