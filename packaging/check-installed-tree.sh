@@ -35,6 +35,8 @@ desktopEntryIsValid)
     # The entry starts what the tree installs.
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
     [ -x "$root/usr/bin/$exec_name" ] || fail "Exec=$exec_name is not an installed program"
+    # On X11 the window's class is the program's name (Qt takes it from argv[0]).
+    grep -qx "StartupWMClass=$exec_name" "$entry" || fail "StartupWMClass is not $exec_name"
     ;;
 metainfoIsValid)
     need appstreamcli appstream
