@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 namespace {
 
 constexpr int Ratio = 2;
@@ -59,6 +61,7 @@ class HiDpiTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void geometryStaysInLogicalPixels();
     void glyphIsItsBitmapWithEveryPixelDoubled_data();
     void glyphIsItsBitmapWithEveryPixelDoubled();
@@ -66,22 +69,32 @@ private slots:
     void nodeOutlineHasNoGreyEdge();
     void gridLineIsTwoDevicePixelsOfPureGrey();
     void netIsItsNormalPictureWithEveryPixelDoubled();
+
+private:
+    // One window for all cases: each draws its whole net afresh.
+    std::unique_ptr<WindowFixture> window;
 };
 
 // Everything below means something only on a screen of ratio 2.
 void HiDpiTest::initTestCase()
 {
-    WindowFixture w;
-    if (w.form.devicePixelRatio() != Ratio)
+    window = std::make_unique<WindowFixture>();
+    if (window->form.devicePixelRatio() != Ratio)
         QFAIL(qPrintable(QStringLiteral("device pixel ratio is %1: run with QT_SCALE_FACTOR=%2")
-                             .arg(w.form.devicePixelRatio())
+                             .arg(window->form.devicePixelRatio())
                              .arg(Ratio)));
+}
+
+void HiDpiTest::cleanupTestCase()
+{
+    window.reset();
 }
 
 // Nodes, arc cells and the net area keep their sizes and places in logical pixels.
 void HiDpiTest::geometryStaysInLogicalPixels()
 {
-    WindowFixture w;
+    WindowFixture &w = *window;
+    w.draw(TextNet{" "});
     QCOMPARE(w.netArea()->size(), QSize(484, 263));
     QCOMPARE(w.node(1, 1)->geometry(), QRect(5, 5, 20, 20));
     QCOMPARE(w.node(12, 7)->geometry(), QRect(445, 245, 20, 20));
@@ -112,7 +125,7 @@ void HiDpiTest::glyphIsItsBitmapWithEveryPixelDoubled()
     QFETCH(TextNet, net);
     QFETCH(QPoint, cell);
     QFETCH(QString, file);
-    WindowFixture w;
+    WindowFixture &w = *window;
     w.draw(net);
 
     const QImage shown = devicePixels(w, w.cell(cell.x(), cell.y())->geometry());
@@ -141,7 +154,7 @@ void HiDpiTest::nodeOutlineHasNoGreyEdge()
     QFETCH(QPoint, node);
     QFETCH(bool, running);
     QFETCH(QRgb, outline);
-    WindowFixture w;
+    WindowFixture &w = *window;
     w.draw(net);
     if (running)
         w.form.colorTransitions(true);
@@ -171,7 +184,8 @@ void HiDpiTest::nodeOutlineHasNoGreyEdge()
 // pure white on either side.
 void HiDpiTest::gridLineIsTwoDevicePixelsOfPureGrey()
 {
-    WindowFixture w;
+    WindowFixture &w = *window;
+    w.draw(TextNet{" "});
     // The arc cells below node (1, 1) and to its right, without arcs: the
     // line through node column 1 runs down the middle of the first.
     const QRect between(5, 25, 40, 20);
@@ -189,7 +203,7 @@ void HiDpiTest::gridLineIsTwoDevicePixelsOfPureGrey()
 // the whole net area is its ratio-1 picture with every pixel doubled.
 void HiDpiTest::netIsItsNormalPictureWithEveryPixelDoubled()
 {
-    WindowFixture w;
+    WindowFixture &w = *window;
     w.draw(TextNet{
         "T>o<T . T",
         "vc z^e",
