@@ -12,7 +12,10 @@ TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file
 PACKAGE_DIR ?= build-package
 
-.PHONY: run test build deps test-deps format clean package icon
+BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
+BENCH_DIR ?= build-bench
+
+.PHONY: run test build deps test-deps bench format clean package icon
 
 run: build
 	$(BUILD_DIR)/ui/petrinet
@@ -32,6 +35,13 @@ deps:
 test-deps:
 	@tools/ensure-packages $(TEST_PACKAGES)
 
+# Start-up, per-operation and idle figures against their targets (bench/README.md).
+bench:
+	@tools/ensure-packages $(BENCH_PACKAGES)
+	cmake -S . -B $(BENCH_DIR) -DPETRINET_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS)
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	bench/run-all $(BENCH_DIR)
+
 format: build
 	cmake --build $(BUILD_DIR) --target format
 
@@ -50,4 +60,4 @@ icon:
 	rsvg-convert -w 48 -h 48 resources/petrinet.svg -o resources/petrinet.png
 
 clean:
-	rm -rf $(BUILD_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(BENCH_DIR)

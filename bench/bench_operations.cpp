@@ -1,0 +1,336 @@
+// What single operations of the main window cost, on a net that fills the
+// whole visible lattice: the marking pass, firing, the automatic step, a
+// run-mode click on a node (and the repaint after it, apart), and building
+// the window. Ends with the figures that have targets.
+#include "tform1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The part of the lattice the net area shows: nodes and arc cells there can be
+// edited, all the others stay empty and without arcs.
+constexpr int VisibleColumns = 12, VisibleRows = 7;
+constexpr int VisibleCellColumns = 24, VisibleCellRows = 13;
+
+constexpr int Tokens = 50; // per place: more than a refill period can take from one
+constexpr int RefillPeriod = 256;
+
+using Clock = std::chrono::steady_clock;
+
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Times one operation: its wall time is the benchmark's figure, and the CPU
+// time of this thread goes beside it, since on a shared machine the wall time
+// also counts the moments other processes hold the cores.
+class Stopwatch {
+public:
+    explicit Stopwatch(benchmark::State &state)
+        : m_state(state)
+    {
+    }
+    ~Stopwatch()
+    {
+        m_state.counters["thread_cpu_us"] = benchmark::Counter(m_cpuUs, benchmark::Counter::kAvgIterations);
+    }
+
+    void start()
+    {
+        m_cpu = threadCpuSeconds();
+        m_wall = Clock::now();
+    }
+    void stop()
+    {
+        m_state.SetIterationTime(std::chrono::duration<double>(Clock::now() - m_wall).count());
+        m_cpuUs += (threadCpuSeconds() - m_cpu) * 1e6;
+    }
+
+private:
+    benchmark::State &m_state;
+    Clock::time_point m_wall;
+    double m_cpu = 0;
+    double m_cpuUs = 0;
+};
+
+// A checkerboard of transitions and places; every arc points right, down or
+// down-right, so each inner transition has two input and two output places.
+bool isTransitionAt(int I, int J)
+{
+    return (I + J) % 2 == 0;
+}
+
+int fullNetCode(CellPos p)
+{
+    switch (cellClass(p)) {
+    case TCellClass::Vertical: return ArcCode::Down;
+    case TCellClass::Horizontal: return ArcCode::Right;
+    case TCellClass::Diagonal: return ArcCode::DownRight;
+    }
+    return ArcCode::None;
+}
+
+// The shown window in run mode with the full net drawn through the model.
+class FullNet {
+public:
+    FullNet()
+    {
+        form.showMessage = [](const QString &) {};
+        form.tickCount = [this] { return ++tick; }; // deterministic chance
+        form.draw = [](std::uint32_t seed, int bound) { return int(seed % std::uint32_t(bound)); };
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the main window was never exposed");
+
+        for (int I = 1; I <= VisibleColumns; ++I)
+            for (int J = 1; J <= VisibleRows; ++J) {
+                TItem *node = form.net.Items(I, J);
+                node->setState(isTransitionAt(I, J) ? TItemState::Transition : TItemState::Place);
+                (isTransitionAt(I, J) ? transitions : places).push_back(node);
+            }
+        for (int c = 1; c <= VisibleCellColumns; ++c)
+            for (int r = 1; r <= VisibleCellRows; ++r) {
+                if (!isArcCell({c, r}))
+                    continue;
+                TArcCell *cell = form.net.Arrows(c, r);
+                while (cell->Tag() != fullNetCode({c, r}))
+                    cell->cycle();
+                cell->setPicture(form.glyphFor(cell->Tag()));
+            }
+        refill();
+        form.findChild<QPushButton *>(QStringLiteral("RunButton"))->click();
+        QApplication::processEvents();
+    }
+
+    void refill()
+    {
+        for (TItem *place : places)
+            place->setValue(Tokens);
+    }
+
+    // Where a user clicks a node: left of its count label, in window coordinates.
+    QPoint pointOf(const TItem *node) const { return node->mapTo(&form, QPoint(2, 10)); }
+
+    // A left click through the window, routed by Qt as a real one is; a second
+    // apart from the last, so that no two make a double click.
+    void click(QPoint at)
+    {
+        QWindow *window = form.windowHandle();
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        timestamp += 1000;
+        qt_handleMouseEvent(
+            window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, timestamp);
+        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+            Qt::NoModifier, timestamp + 100);
+    }
+
+    TForm1 form;
+    std::vector<TItem *> transitions, places;
+    std::uint32_t tick = 0;
+    int timestamp = 0;
+};
+
+std::unique_ptr<FullNet> theNet;
+
+FullNet &fullNet()
+{
+    if (!theNet)
+        theNet = std::make_unique<FullNet>();
+    return *theNet;
+}
+
+void BM_colorTransitions(benchmark::State &state)
+{
+    TForm1 &form = fullNet().form;
+    for (auto _ : state)
+        form.colorTransitions(true);
+}
+BENCHMARK(BM_colorTransitions);
+
+// Each transition of the net in turn; the repaint its labels ask for happens
+// between two firings, untimed.
+void BM_fire(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    Stopwatch watch(state);
+    size_t k = 0;
+    for (auto _ : state) {
+        const TItem *t = net.transitions[k % net.transitions.size()];
+        watch.start();
+        net.form.fire(t->X, t->Y);
+        watch.stop();
+        if (++k % RefillPeriod == 0)
+            net.refill();
+        QApplication::processEvents();
+    }
+    net.refill();
+}
+BENCHMARK(BM_fire)->UseManualTime();
+
+void BM_autoStep(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    Stopwatch watch(state);
+    size_t k = 0;
+    for (auto _ : state) {
+        watch.start();
+        const bool fired = net.form.autoStep();
+        watch.stop();
+        if (!fired)
+            state.SkipWithError("no marked transition");
+        if (++k % RefillPeriod == 0)
+            net.refill();
+        QApplication::processEvents();
+    }
+    net.refill();
+}
+BENCHMARK(BM_autoStep)->UseManualTime();
+
+// From the press to the end of the release's handler, which fires the
+// transition and reruns the marking pass. The repaint is timed apart.
+void BM_runModeClick(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    size_t k = 0;
+    const TItem *probe = net.transitions[net.transitions.size() / 2];
+    const TItem *input = net.form.net.Items(probe->X - 1, probe->Y);
+    const int before = input->Value();
+    net.click(net.pointOf(probe));
+    QApplication::processEvents();
+    if (input->Value() != before - 1) {
+        state.SkipWithError("a click on a marked transition did not fire it");
+        return;
+    }
+    Stopwatch watch(state);
+    for (auto _ : state) {
+        const QPoint at = net.pointOf(net.transitions[k % net.transitions.size()]);
+        watch.start();
+        net.click(at);
+        watch.stop();
+        if (++k % RefillPeriod == 0)
+            net.refill();
+        QApplication::processEvents();
+    }
+    net.refill();
+}
+BENCHMARK(BM_runModeClick)->UseManualTime();
+
+// What painting the window costs after a run-mode click: the labels and
+// outlines the click changed.
+void BM_runModeClickRepaint(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    Stopwatch watch(state);
+    size_t k = 0;
+    for (auto _ : state) {
+        net.click(net.pointOf(net.transitions[k % net.transitions.size()]));
+        if (++k % RefillPeriod == 0)
+            net.refill();
+        watch.start();
+        QApplication::processEvents();
+        watch.stop();
+    }
+    net.refill();
+}
+BENCHMARK(BM_runModeClickRepaint)->UseManualTime();
+
+// Construction of the window: its description, then FormCreate's 200 nodes,
+// 630 arc cells and 30 grid lines. Destruction is left out.
+void BM_FormCreate(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto form = std::make_unique<TForm1>();
+        state.PauseTiming();
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FormCreate)->Unit(benchmark::kMillisecond);
+
+struct Figure {
+    double wallUs = 0;
+    double cpuUs = 0;
+};
+
+// Keeps each benchmark's figures, the medians when repeated, for the summary.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string &name = run.run_name.function_name;
+            if ((run.run_type == Run::RT_Aggregate && !median) || (!median && m_fromMedian.count(name)))
+                continue;
+            const double toUs = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            Figure figure{run.GetAdjustedRealTime() * toUs, run.GetAdjustedCPUTime() * toUs};
+            if (const auto cpu = run.counters.find("thread_cpu_us"); cpu != run.counters.end())
+                figure.cpuUs = cpu->second.value;
+            figures[name] = figure;
+            if (median)
+                m_fromMedian.insert(name);
+        }
+    }
+
+    std::map<std::string, Figure> figures;
+
+private:
+    std::set<std::string> m_fromMedian;
+};
+
+void printTarget(const FigureReporter &reporter, const std::string &name, const char *what, double targetUs)
+{
+    const auto found = reporter.figures.find(name);
+    if (found == reporter.figures.end()) {
+        std::printf("target  %s: not measured (target <= %g us)\n", what, targetUs);
+        return;
+    }
+    const Figure &f = found->second;
+    std::printf("target  %s: %.2f us wall, %.2f us CPU (target <= %g us): %s\n", what, f.wallUs, f.cpuUs, targetUs,
+        f.wallUs <= targetUs      ? "met"
+            : f.cpuUs <= targetUs ? "met in CPU time, MISSED in wall time"
+                                  : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    benchmark::Initialize(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    theNet.reset();
+    benchmark::Shutdown();
+
+    std::printf("Medians per operation, wall time and CPU time of the thread:\n");
+    for (const auto &[name, f] : reporter.figures)
+        std::printf("  %-24s %10.2f us wall %10.2f us CPU\n", name.c_str(), f.wallUs, f.cpuUs);
+    printTarget(reporter, "BM_colorTransitions", "marking pass on the full visible net", 2);
+    printTarget(reporter, "BM_runModeClick", "run-mode click handled, before painting", 100);
+    return 0;
+}
