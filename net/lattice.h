@@ -162,6 +162,7 @@ struct TNeighbour {
 // The neighbours of a node that lie on the lattice, in table order.
 class TNeighbours {
 public:
+    constexpr TNeighbours() = default;
     constexpr explicit TNeighbours(NodePos n)
     {
         for (int k = 0; k < int(DIRECTIONS.size()); ++k) {
@@ -182,9 +183,19 @@ private:
     int m_count = 0;
 };
 
-constexpr TNeighbours neighbours(NodePos n)
+// Worked out once for the whole lattice: every marking pass asks for the
+// neighbours of each transition, and a lookup is cheaper than the edge tests.
+inline constexpr auto NEIGHBOUR_TABLE = [] {
+    std::array<TNeighbours, XCOUNT * YCOUNT> table{};
+    for (int I = 1; I <= XCOUNT; ++I)
+        for (int J = 1; J <= YCOUNT; ++J)
+            table[(I - 1) * YCOUNT + (J - 1)] = TNeighbours({I, J});
+    return table;
+}();
+
+constexpr const TNeighbours &neighbours(NodePos n)
 {
-    return TNeighbours(n);
+    return NEIGHBOUR_TABLE[(n.I - 1) * YCOUNT + (n.J - 1)];
 }
 
 // ---- Firing rule over any net ----------------------------------------------
