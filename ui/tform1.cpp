@@ -45,9 +45,11 @@ bool isEnter(const QKeyEvent *event)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    // The font comes first, so the controls are laid out in it from the start
+    // rather than in the default font and then again.
+    setFont(windowFont());
     setupUi(this);
     setGeometry(QRect(WindowOrigin, size())); // uic gives a window its size only
-    setFont(windowFont());
 
     QPalette white = MainPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
