@@ -2,7 +2,10 @@
 // compares them: wall time from spawn to exit, time to the first frame, peak
 // resident memory and CPU time of each child, medians over all runs.
 //
-//   startup_runner [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM
+//   startup_runner [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [TEXT_FLOOR_PROGRAM]
+//
+// The targets compare the window with the floor; a third program, the floor
+// with one line of text, shows how much of the difference is loading fonts.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,23 +143,23 @@ int main(int argc, char *argv[])
         else
             programs.push_back(arg);
     }
-    if (programs.size() != 2) {
-        std::fprintf(
-            stderr, "usage: %s [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM\n", argv[0]);
+    if (programs.size() != 2 && programs.size() != 3) {
+        std::fprintf(stderr,
+            "usage: %s [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [TEXT_FLOOR_PROGRAM]\n",
+            argv[0]);
         return 2;
     }
 
     // Warm the page cache and font caches, then alternate so that drift in
     // the machine's load falls on both alike.
-    for (int i = 0; i < warmup; ++i) {
-        runOnce(programs[0]);
-        runOnce(programs[1]);
-    }
-    std::vector<Run> window, floor;
-    for (int i = 0; i < runs; ++i) {
-        window.push_back(runOnce(programs[0]));
-        floor.push_back(runOnce(programs[1]));
-    }
+    std::vector<std::vector<Run>> results(programs.size());
+    for (int i = 0; i < warmup + runs; ++i)
+        for (size_t p = 0; p < programs.size(); ++p) {
+            Run run = runOnce(programs[p]);
+            if (i >= warmup)
+                results[p].push_back(run);
+        }
+    const std::vector<Run> &window = results[0], &floor = results[1];
 
     std::printf(
         "Start-up on %s: %d runs of each, alternating, after %d warm-up runs; medians\n", label.c_str(), runs, warmup);
@@ -164,13 +167,25 @@ int main(int argc, char *argv[])
         "reached at ms: main app window");
     printRow("window (TForm1)", window);
     printRow("floor (QWidget)", floor);
+    if (results.size() > 2)
+        printRow("floor + text", results[2]);
 
     const double wallRatio = medianOf(window, [](const Run &r) { return r.wallMs; })
         / medianOf(floor, [](const Run &r) { return r.wallMs; });
     const double frameRatio = medianPhase(window, "frame") / medianPhase(floor, "frame");
     const double extraMiB = medianOf(window, [](const Run &r) { return r.peakMiB; })
         - medianOf(floor, [](const Run &r) { return r.peakMiB; });
-    std::printf("  first frame: %.2fx the floor\n", frameRatio);
+    const auto wall = [](const Run &r) { return r.wallMs; };
+    const auto cpu = [](const Run &r) { return r.cpuMs; };
+    const auto peak = [](const Run &r) { return r.peakMiB; };
+    std::printf("  window against the floor: first frame %.2fx, CPU time %.2fx\n", frameRatio,
+        medianOf(window, cpu) / medianOf(floor, cpu));
+    if (results.size() > 2)
+        std::printf(
+            "  window against the floor with text: wall %.2fx, first frame %.2fx, CPU %.2fx, memory %+.1f MiB\n",
+            medianOf(window, wall) / medianOf(results[2], wall),
+            medianPhase(window, "frame") / medianPhase(results[2], "frame"),
+            medianOf(window, cpu) / medianOf(results[2], cpu), medianOf(window, peak) - medianOf(results[2], peak));
     std::printf("target  start-up wall time, %s: %.2fx the floor (target <= %.2fx): %s\n", label.c_str(), wallRatio,
         WallTarget, wallRatio <= WallTarget ? "met" : "MISSED");
     std::printf("target  peak memory, %s: floor %+.1f MiB (target <= %+.1f MiB): %s\n", label.c_str(), extraMiB,
