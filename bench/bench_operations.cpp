@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>

@@ -8,14 +8,19 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -53,29 +58,55 @@ QStringList registeredTimers(TForm1 &form)
     return timers;
 }
 
+// Times the main thread went to sleep and was woken: its voluntary context switches.
+long mainThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 struct Sample {
     QStringList timers; // registered as the measure starts, before its own end timer
-    int wakeups = 0; // not counting the one that ends the measure
+    long wakeups = 0; // from sleep, not counting the one that ends the measure
+    int passes = 0; // of the event loop, likewise
+    int strayPasses = 0; // passes that belong to no tick
     int ticks = 0;
     double cpuMs = 0;
 };
 
-// Lets the event loop run for a while and counts what it did.
+// Lets the event loop run for a while and counts what it did. A pass of the
+// event loop belongs to a tick when it comes just before the tick's handler
+// (the pass that delivers it) or within 100 ms after it (its repaint and the
+// display server's answers to it).
 Sample measure(TForm1 &form, int milliseconds)
 {
     Sample sample;
     sample.timers = registeredTimers(form);
     QEventLoop loop;
-    const auto woke = QObject::connect(
-        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] { ++sample.wakeups; });
-    const auto ticked = QObject::connect(&form.Timer1, &QTimer::timeout, [&] { ++sample.ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> passes, ticks;
+    const auto woke = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
+        [&] { passes.push_back(clock.elapsed()); });
+    const auto ticked = QObject::connect(&form.Timer1, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
     const double cpu0 = processCpuMs();
+    const long sleeps0 = mainThreadSleeps();
     QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
     sample.cpuMs = processCpuMs() - cpu0;
+    sample.wakeups = std::max(0L, mainThreadSleeps() - sleeps0 - 1);
     QObject::disconnect(woke);
     QObject::disconnect(ticked);
-    sample.wakeups = std::max(0, sample.wakeups - 1);
+
+    if (!passes.empty())
+        passes.pop_back(); // the end of the measure
+    sample.passes = int(passes.size());
+    sample.ticks = int(ticks.size());
+    for (const qint64 pass : passes)
+        if (std::none_of(
+                ticks.begin(), ticks.end(), [&](qint64 tick) { return pass >= tick - 5 && pass <= tick + 100; }))
+            ++sample.strayPasses;
     return sample;
 }
 
@@ -141,25 +172,25 @@ int main(int argc, char *argv[])
     form.findChild<QPushButton *>(QStringLiteral("RunButton"))->click();
     form.findChild<QPushButton *>(QStringLiteral("Button1"))->click(); // start auto
     settle();
-    // Half a second past a whole number of ticks, so each one is inside.
     const Sample running = measure(form, seconds * 1000);
     const int marked = int(std::ranges::count_if(form.net.Items, [](const TItem *n) { return n->isMarked(); }));
 
     std::printf("Idle on %s, %d s each\n", qPrintable(label), seconds);
-    std::printf("  shown, idle:  Timer1 %s; timers: %s; %d wake-ups; CPU %.2f ms\n", timer1Idle ? "stopped" : "RUNNING",
-        qPrintable(listed(idle.timers)), idle.wakeups, idle.cpuMs);
-    std::printf("  auto run on:  timers: %s; %d ticks, %d wake-ups; CPU %.2f ms (%.2f ms a tick); %d marked\n",
-        qPrintable(listed(running.timers)), running.ticks, running.wakeups, running.cpuMs,
-        running.ticks ? running.cpuMs / running.ticks : 0.0, marked);
+    std::printf("  shown, idle:  Timer1 %s; timers: %s; %ld wake-ups, %d event loop passes; CPU %.2f ms\n",
+        timer1Idle ? "stopped" : "RUNNING", qPrintable(listed(idle.timers)), idle.wakeups, idle.passes, idle.cpuMs);
+    std::printf("  auto run on:  timers: %s; %d ticks, %ld wake-ups, %d event loop passes, %d of them outside a "
+                "tick; CPU %.2f ms (%.2f ms a tick); %d marked\n",
+        qPrintable(listed(running.timers)), running.ticks, running.wakeups, running.passes, running.strayPasses,
+        running.cpuMs, running.ticks ? running.cpuMs / running.ticks : 0.0, marked);
 
-    const bool idleMet = timer1Idle && idle.timers.isEmpty() && idle.wakeups == 0;
-    std::printf("target  idle, %s: %d timers, %d wake-ups, CPU %.2f ms in %d s (target: no timer, no wake-up): %s\n",
+    const bool idleMet = timer1Idle && idle.timers.isEmpty() && idle.wakeups == 0 && idle.passes == 0;
+    std::printf("target  idle, %s: %d timers, %ld wake-ups, CPU %.2f ms in %d s (target: no timer, no wake-up): %s\n",
         qPrintable(label), int(idle.timers.size()), idle.wakeups, idle.cpuMs, seconds, idleMet ? "met" : "MISSED");
     const bool onlyTimer1 = running.timers.size() == 1 && running.timers.front().contains(QLatin1String("Timer1"));
-    const double perTick = running.ticks ? double(running.wakeups) / running.ticks : 0.0;
-    const bool autoMet = onlyTimer1 && running.ticks >= seconds - 1 && running.wakeups <= running.ticks;
-    std::printf("target  auto run, %s: %d timers, %d ticks in %d s, %.2f wake-ups a tick (target: Timer1 alone, one "
-                "wake-up a tick): %s\n",
-        qPrintable(label), int(running.timers.size()), running.ticks, seconds, perTick, autoMet ? "met" : "MISSED");
+    const bool autoMet = onlyTimer1 && running.ticks >= seconds - 1 && running.strayPasses == 0;
+    std::printf("target  auto run, %s: %d timers, %d ticks in %d s, %d event loop passes outside a tick (target: "
+                "Timer1 alone, waking only for its tick): %s\n",
+        qPrintable(label), int(running.timers.size()), running.ticks, seconds, running.strayPasses,
+        autoMet ? "met" : "MISSED");
     return 0;
 }
