@@ -275,6 +275,11 @@ struct Figure {
 // Keeps each benchmark's figures, the medians when repeated, for the summary.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    FigureReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
