@@ -12,6 +12,7 @@ TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file
 PACKAGE_DIR ?= build-package
 
+# Benchmarks: Google Benchmark, and Xvfb with xauth for the runs under X.
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
 BENCH_DIR ?= build-bench
 
