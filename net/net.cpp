@@ -11,15 +11,44 @@ QString countText(int value)
     return value == 0 ? QString() : QString::number(value);
 }
 
+// ---- TCountLabel ----------------------------------------------------------
+
+TCountLabel::TCountLabel(QWidget *area)
+    : QWidget(area)
+{
+    hide(); // blank: no room and no clicks
+}
+
+void TCountLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    if (text.isEmpty()) {
+        hide();
+        return;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    resize(metrics.horizontalAdvance(text), metrics.height());
+    update();
+    show();
+}
+
+void TCountLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+}
+
 // ---- TItem -----------------------------------------------------------------
 
 TItem::TItem(int column, int row, QWidget *area)
     : QWidget(area)
     , X(column)
     , Y(row)
-    , m_lab(new QLabel(area))
+    , m_lab(new TCountLabel(area))
 {
-    m_lab->hide(); // a blank count takes no room and no clicks
 }
 
 void TItem::setState(TItemState state)
@@ -39,10 +68,7 @@ TItemState TItem::cycleKind()
 void TItem::setValue(int value)
 {
     m_value = value;
-    const QString text = countText(value);
-    m_lab->setText(text);
-    m_lab->adjustSize();
-    m_lab->setVisible(!text.isEmpty());
+    m_lab->setText(countText(value));
 }
 
 void TItem::setMarked(bool marked)

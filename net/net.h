@@ -5,7 +5,6 @@
 
 #include "lattice.h"
 
-#include <QLabel>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -15,6 +14,22 @@
 
 // The text of a count label: blank for no tokens.
 QString countText(int value);
+
+// A node's token count, shown as text only: sized to its text, without a
+// background, and hidden while blank. Clicks on it do nothing.
+class TCountLabel : public QWidget {
+public:
+    explicit TCountLabel(QWidget *area);
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+};
 
 // A node of the lattice, drawn as a diamond (empty), circle (place) or square
 // (transition). Its count label belongs to the net area, not to the node.
@@ -29,7 +44,7 @@ public:
 
     TItemState State() const { return m_state; }
     int Value() const { return m_value; }
-    QLabel *Lab() const { return m_lab; }
+    TCountLabel *Lab() const { return m_lab; }
 
     // Any change of kind empties the node and clears its mark.
     void setState(TItemState state);
@@ -57,7 +72,7 @@ private:
     TItemState m_state = TItemState::Empty;
     int m_value = 0;
     bool m_marked = false;
-    QLabel *m_lab;
+    TCountLabel *m_lab;
 };
 
 // An arc cell: shows the picture of its arrow, or nothing, and counts a left

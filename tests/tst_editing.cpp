@@ -111,7 +111,7 @@ void EditingTest::valueModeLeftAddsRightTakesOthersOnlyRefresh()
     w.clickNode(1, 1, button);
     QCOMPARE(w.value(1, 1), after);
     QCOMPARE(w.state(1, 1), TItemState::Place);
-    QLabel *label = w.node(1, 1)->Lab();
+    TCountLabel *label = w.node(1, 1)->Lab();
     QCOMPARE(label->text(), after == 0 ? QString() : QString::number(after));
     QCOMPARE(label->isHidden(), after == 0);
 }
@@ -215,7 +215,7 @@ void EditingTest::clickOnCountDigitsChangesNothing()
     WindowFixture w;
     chooseValueMode(w);
     w.draw({"4"});
-    QLabel *label = w.node(1, 1)->Lab();
+    TCountLabel *label = w.node(1, 1)->Lab();
     QVERIFY(label->isVisible());
     w.click(w.at(label), Qt::LeftButton);
     w.click(w.at(label), Qt::RightButton);

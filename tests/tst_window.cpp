@@ -303,7 +303,7 @@ void WindowTest::nodesAndCellsSitOnTheLatticeAndStackInOrder()
             lastNode = std::max(lastNode, depth(o));
         } else if (qobject_cast<const TArcCell *>(o))
             firstCell = std::min(firstCell, depth(o));
-        else if (!qobject_cast<const QLabel *>(o))
+        else if (!dynamic_cast<const TCountLabel *>(o))
             lastLine = std::max(lastLine, depth(o));
     }
     QVERIFY(lastLine < firstNode);
