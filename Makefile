@@ -16,7 +16,7 @@ PACKAGE_DIR ?= build-package
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
 BENCH_DIR ?= build-bench
 
-.PHONY: run test build deps test-deps bench format clean package icon
+.PHONY: run test soak build deps test-deps bench format clean package icon
 
 run: build
 	$(BUILD_DIR)/ui/petrinet
@@ -25,6 +25,19 @@ test: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A nightly-sized run of the random-use and token-game tests: 8 seeds of
+# 15 000 random events each and a 100 000-step auto run.
+SOAK_SEEDS ?= 8
+SOAK_EVENTS ?= 15000
+SOAK_STEPS ?= 100000
+
+soak: test-deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tst_randomuse tst_tokengame
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_SEEDS=$(SOAK_SEEDS) PETRINET_EVENTS=$(SOAK_EVENTS) \
+		$(BUILD_DIR)/tests/tst_randomuse
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_STEPS=$(SOAK_STEPS) $(BUILD_DIR)/tests/tst_tokengame
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)

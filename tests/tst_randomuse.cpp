@@ -1,0 +1,679 @@
+// Random use of the real window: clicks with every button, double clicks,
+// drags and chords anywhere, keys, mode switches and auto-run ticks, thousands
+// per seed, with every rule of the net and of the window checked after each.
+//
+// A failure prints its seed and event; rerun it alone with
+//   PETRINET_SEED=<seed> PETRINET_EVENTS=<events> tst_randomuse
+// PETRINET_SEEDS (seeds 1..n) and PETRINET_EVENTS (events per seed) size a run.
+#include "referencerule.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <deque>
+#include <limits>
+#include <memory>
+#include <random>
+
+namespace {
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+const QString CannotFire = QStringLiteral("Transition cannot fire!");
+const QString NetDied = QStringLiteral("Petri Net has died.");
+
+// The part of the lattice that shows in the net area and so can be clicked.
+constexpr int VisibleColumns = 12, VisibleRows = 7;
+constexpr int VisibleCellColumns = 24, VisibleCellRows = 13;
+
+// How often the drawn picture is compared with the model, in events.
+constexpr int PictureEvery = 8;
+
+enum class Aim { Node, Cell, Label, NetArea, Window, RadioType, RadioValue, ShowGrid, Run, Back, Auto, Quit };
+enum class Gesture { Click, DoubleClick, Drag, Chord, Key, Tick };
+
+const char *gestureName(Gesture g)
+{
+    switch (g) {
+    case Gesture::Click: return "click";
+    case Gesture::DoubleClick: return "double click";
+    case Gesture::Drag: return "drag";
+    case Gesture::Chord: return "chord";
+    case Gesture::Key: return "key";
+    case Gesture::Tick: return "timer tick";
+    }
+    return "?";
+}
+
+QString buttonName(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return QStringLiteral("left");
+    case Qt::RightButton: return QStringLiteral("right");
+    case Qt::MiddleButton: return QStringLiteral("middle");
+    case Qt::ExtraButton1: return QStringLiteral("extra");
+    default: return QStringLiteral("no");
+    }
+}
+
+struct Event {
+    int index = 0;
+    Gesture gesture = Gesture::Click;
+    Qt::MouseButton button = Qt::NoButton, second = Qt::NoButton;
+    int key = 0;
+    QPoint from, to;
+    QString under; // what lay under the pointer when the event was made
+};
+
+struct Coverage {
+    int events = 0, clicks = 0, doubleClicks = 0, drags = 0, chords = 0, keys = 0, ticks = 0;
+    int runEntries = 0, autoStarts = 0, runEvents = 0, runEventsWithEnabled = 0;
+    int autoFirings = 0, clickFirings = 0, cannotFire = 0, deaths = 0, reopened = 0, pictures = 0;
+    int transitionsSeen = 0, tokensSeen = 0; // most at once
+};
+
+class RandomUser {
+public:
+    RandomUser(std::uint32_t seed)
+        : m_seed(seed)
+        , m_rng(seed)
+    {
+        open();
+    }
+
+    // Runs the events; returns what broke, or nothing.
+    QString run(int events)
+    {
+        for (int i = 1; i <= events; ++i) {
+            if (i % 250 == 1)
+                chooseFocus();
+            Event e = next(i);
+            const QString broken = perform(e);
+            m_history.push_back(e);
+            if (m_history.size() > 6)
+                m_history.pop_front();
+            ++m_coverage.events;
+            if (!broken.isEmpty())
+                return report(e, broken, events);
+        }
+        if (const QString broken = brokenPicture(); !broken.isEmpty())
+            return report(m_history.back(), broken, events);
+        return {};
+    }
+
+    const Coverage &coverage() const { return m_coverage; }
+
+private:
+    TForm1 &form() { return m_fx->form; }
+    QWidget *netArea() { return m_fx->netArea(); }
+
+    void open()
+    {
+        m_fx = std::make_unique<WindowFixture>();
+        // Ticks come from the test alone, so a run is the same on every machine.
+        form().Timer1.setInterval(std::numeric_limits<int>::max());
+        form().tickCount = [this] { return m_clock += 1000; };
+        form().draw = [this](std::uint32_t seed, int bound) {
+            m_drawBound = bound;
+            return m_drawn = drawBelow(seed, bound);
+        };
+        m_messagesSeen = 0;
+        m_wasRunning = false;
+    }
+
+    bool inRunMode() { return !m_fx->control("runPanel")->isHidden(); }
+
+    // Events keep to a small block of the lattice for a while, so that nets grow dense enough to run.
+    void chooseFocus()
+    {
+        if (pick(10) == 0) {
+            m_focus = QRect(1, 1, VisibleColumns, VisibleRows);
+            return;
+        }
+        const int w = 2 + pick(3), h = 2 + pick(2);
+        m_focus = QRect(1 + pick(VisibleColumns - w + 1), 1 + pick(VisibleRows - h + 1), w, h);
+    }
+
+    int pick(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_rng); }
+    int pickIn(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_rng); }
+
+    // A random point of a rectangle in net area coordinates, clipped to what shows, in window coordinates.
+    QPoint inNetArea(QRect r)
+    {
+        r &= netArea()->rect();
+        return netArea()->mapTo(&form(), QPoint(pickIn(r.left(), r.right()), pickIn(r.top(), r.bottom())));
+    }
+    QPoint inControl(const char *name)
+    {
+        QWidget *w = m_fx->control(name);
+        return w->mapTo(&form(), QPoint(pickIn(0, w->width() - 1), pickIn(0, w->height() - 1)));
+    }
+
+    QPoint pointFor(Aim aim)
+    {
+        switch (aim) {
+        case Aim::Node: {
+            const TItem *n
+                = m_fx->node(pickIn(m_focus.left(), m_focus.right()), pickIn(m_focus.top(), m_focus.bottom()));
+            return inNetArea(n->geometry());
+        }
+        case Aim::Cell: {
+            const int c0 = std::max(1, 2 * m_focus.left() - 2), c1 = std::min(VisibleCellColumns, 2 * m_focus.right());
+            const int r0 = std::max(1, 2 * m_focus.top() - 2), r1 = std::min(VisibleCellRows, 2 * m_focus.bottom());
+            for (;;) {
+                const int c = pickIn(c0, c1), r = pickIn(r0, r1);
+                if (isArcCell({c, r}))
+                    return inNetArea(m_fx->cell(c, r)->geometry());
+            }
+        }
+        case Aim::Label: {
+            std::vector<QLabel *> shown;
+            for (TItem *n : form().net.Items)
+                if (!n->Lab()->isHidden())
+                    shown.push_back(n->Lab());
+            if (shown.empty())
+                return pointFor(Aim::Node);
+            return inNetArea(shown[pick(int(shown.size()))]->geometry());
+        }
+        case Aim::NetArea: return inNetArea(netArea()->rect());
+        case Aim::Window: return {pickIn(1, form().width() - 1), pickIn(1, form().height() - 1)};
+        case Aim::RadioType: return inControl("RadioButtonType");
+        case Aim::RadioValue: return inControl("RadioChangeValue");
+        case Aim::ShowGrid: return inControl("ShowGridBox");
+        case Aim::Run: return inControl("RunButton");
+        case Aim::Back: return inControl("backToEditbutton");
+        case Aim::Auto: return inControl("Button1");
+        case Aim::Quit: return inControl("BitBtn1");
+        }
+        return {};
+    }
+
+    // Where events aim depends on the mode, so that nets get drawn, run and run dry.
+    Aim chooseAim(bool pointerOnly)
+    {
+        struct Weighted {
+            Aim aim;
+            int edit, manual, automatic;
+        };
+        static constexpr Weighted table[] = {
+            {Aim::Node, 340, 350, 200},
+            {Aim::Cell, 260, 80, 50},
+            {Aim::Label, 30, 20, 10},
+            {Aim::NetArea, 30, 20, 10},
+            {Aim::Window, 20, 20, 10},
+            {Aim::RadioType, 40, 10, 5},
+            {Aim::RadioValue, 50, 10, 5},
+            {Aim::ShowGrid, 20, 10, 10},
+            {Aim::Run, 60, 10, 5},
+            {Aim::Back, 10, 40, 20},
+            {Aim::Auto, 10, 60, 30},
+            {Aim::Quit, 1, 0, 0},
+        };
+        const int column = !inRunMode() ? 0 : form().Timer1.isActive() ? 2 : 1;
+        int total = 0;
+        for (const Weighted &w : table)
+            if (!(pointerOnly && w.aim == Aim::Quit))
+                total += column == 0 ? w.edit : column == 1 ? w.manual : w.automatic;
+        int k = pick(total);
+        for (const Weighted &w : table) {
+            if (pointerOnly && w.aim == Aim::Quit)
+                continue;
+            k -= column == 0 ? w.edit : column == 1 ? w.manual : w.automatic;
+            if (k < 0)
+                return w.aim;
+        }
+        return Aim::Node;
+    }
+
+    Qt::MouseButton chooseButton()
+    {
+        const int k = pick(100);
+        return k < 55 ? Qt::LeftButton : k < 75 ? Qt::RightButton : k < 87 ? Qt::MiddleButton : Qt::ExtraButton1;
+    }
+
+    Event next(int index)
+    {
+        Event e;
+        e.index = index;
+        if (form().Timer1.isActive() && pick(100) < 45) {
+            e.gesture = Gesture::Tick;
+            return e;
+        }
+        const int g = pick(100);
+        e.gesture = g < 66 ? Gesture::Click
+            : g < 80       ? Gesture::DoubleClick
+            : g < 93       ? Gesture::Drag
+            : g < 97       ? Gesture::Chord
+                           : Gesture::Key;
+        if (e.gesture == Gesture::Key) {
+            e.key = pick(2) ? Qt::Key_Return : Qt::Key_Space;
+            return e;
+        }
+        e.button = chooseButton();
+        e.from = pointFor(chooseAim(e.gesture != Gesture::Click));
+        e.to = e.from;
+        if (e.gesture == Gesture::Drag || e.gesture == Gesture::Chord)
+            e.to = pointFor(chooseAim(true));
+        if (e.gesture == Gesture::Chord)
+            do
+                e.second = chooseButton();
+            while (e.second == e.button);
+        return e;
+    }
+
+    // ---- Carrying out an event and checking what follows ------------------
+
+    QString perform(Event &e)
+    {
+        QWindow *window = m_fx->window();
+        e.under = whatIsAt(e.from);
+        if (e.to != e.from)
+            e.under += " to " + whatIsAt(e.to);
+        QWidget *quit = m_fx->control("BitBtn1");
+        const bool mayQuit = form().childAt(e.from) == quit || form().childAt(e.to) == quit
+            || (e.gesture == Gesture::Key && form().focusWidget() == quit);
+        const NetSnapshot before = NetSnapshot::of(form().net);
+
+        switch (e.gesture) {
+        case Gesture::Click:
+            ++m_coverage.clicks;
+            QTest::mouseClick(window, e.button, {}, e.from);
+            break;
+        case Gesture::DoubleClick:
+            ++m_coverage.doubleClicks;
+            QTest::mouseDClick(window, e.button, {}, e.from);
+            break;
+        case Gesture::Drag:
+            ++m_coverage.drags;
+            QTest::mousePress(window, e.button, {}, e.from);
+            QTest::mouseMove(window, e.to);
+            QTest::mouseRelease(window, e.button, {}, e.to);
+            break;
+        case Gesture::Chord: // two buttons down at once, let go in the other order and place
+            ++m_coverage.chords;
+            QTest::mousePress(window, e.button, {}, e.from);
+            QTest::mouseMove(window, e.to);
+            QTest::mousePress(window, e.second, {}, e.to);
+            QTest::mouseRelease(window, e.button, {}, e.to);
+            QTest::mouseMove(window, e.from);
+            QTest::mouseRelease(window, e.second, {}, e.from);
+            break;
+        case Gesture::Key:
+            ++m_coverage.keys;
+            QTest::keyClick(window, Qt::Key(e.key));
+            break;
+        case Gesture::Tick:
+            ++m_coverage.ticks;
+            if (const QString broken = tick(before); !broken.isEmpty())
+                return broken;
+            break;
+        }
+
+        if (!form().isVisible()) {
+            if (!mayQuit)
+                return QStringLiteral("the window closed without a click on Quit");
+            if (const QString broken = otherWindows(); !broken.isEmpty())
+                return broken;
+            ++m_coverage.reopened;
+            open();
+            return {};
+        }
+        if (const QString broken = newMessages(e); !broken.isEmpty())
+            return broken;
+        if (inRunMode() && e.gesture != Gesture::Tick && NetSnapshot::of(form().net).values != before.values)
+            ++m_coverage.clickFirings;
+        if (const QString broken = brokenRule(); !broken.isEmpty())
+            return broken;
+        if (e.index % PictureEvery == 0)
+            return brokenPicture();
+        return {};
+    }
+
+    // One tick of the auto run fires the drawn one of the enabled transitions, or stops the run.
+    QString tick(const NetSnapshot &before)
+    {
+        const std::vector<NodePos> enabled = before.enabledTransitions();
+        m_drawBound = m_drawn = -1;
+        QMetaObject::invokeMethod(&form().Timer1, "timeout");
+        const NetSnapshot after = NetSnapshot::of(form().net);
+        if (enabled.empty()) {
+            ++m_coverage.deaths;
+            if (m_drawBound != -1)
+                return QStringLiteral("a tick with no enabled transition drew one of %1").arg(m_drawBound);
+            if (after.values != before.values)
+                return QStringLiteral("a tick with no enabled transition changed a count");
+            if (form().Timer1.isActive())
+                return QStringLiteral("the auto run goes on with no enabled transition");
+            return {};
+        }
+        ++m_coverage.autoFirings;
+        if (m_drawBound != int(enabled.size()))
+            return QStringLiteral("a tick drew among %1 transitions, but %2 are enabled")
+                .arg(m_drawBound)
+                .arg(enabled.size());
+        if (m_drawn < 0 || m_drawn >= m_drawBound)
+            return QStringLiteral("a tick drew %1, outside 0..%2").arg(m_drawn).arg(m_drawBound - 1);
+        const NodePos chosen = enabled[m_drawn];
+        if (after.values != before.firedAt(chosen).values)
+            return QStringLiteral("a tick that drew transition (%1, %2) did not move exactly its tokens")
+                .arg(chosen.I)
+                .arg(chosen.J);
+        if (!form().Timer1.isActive())
+            return QStringLiteral("the auto run stopped although a transition could fire");
+        return {};
+    }
+
+    QString newMessages(const Event &e)
+    {
+        const QStringList &messages = m_fx->messages;
+        for (; m_messagesSeen < messages.size(); ++m_messagesSeen) {
+            const QString &text = messages[m_messagesSeen];
+            if (text == CannotFire && e.gesture != Gesture::Tick && inRunMode())
+                ++m_coverage.cannotFire;
+            else if (text == NetDied && e.gesture == Gesture::Tick)
+                continue; // counted with the tick
+            else
+                return QStringLiteral("unexpected message \"%1\"").arg(text);
+        }
+        return {};
+    }
+
+    QString otherWindows()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &form())
+                return QStringLiteral("another window is open: %1 \"%2\"")
+                    .arg(w->metaObject()->className(), w->windowTitle());
+        return {};
+    }
+
+    // The rules that hold after every event, from the model's side.
+    QString brokenRule()
+    {
+        TForm1 &f = form();
+        const bool run = inRunMode();
+        const bool autoOn = f.Timer1.isActive();
+        const bool runEnabled = m_fx->control("RunButton")->isEnabled();
+        const QString caption = m_fx->control<QPushButton>("Button1")->text();
+        if (run == runEnabled)
+            return QStringLiteral("Run Petri net is %1 in %2 mode")
+                .arg(runEnabled ? "enabled" : "disabled", run ? "run" : "edit");
+        if (!run && autoOn)
+            return QStringLiteral("the auto run is on in edit mode");
+        if (caption != (autoOn ? "Stop auto" : "Start auto"))
+            return QStringLiteral("Button1 reads \"%1\" with the auto run %2").arg(caption, autoOn ? "on" : "off");
+        if (run && !m_wasRunning) {
+            ++m_coverage.runEntries;
+            m_kindsAtRunStart = NetSnapshot::of(f.net);
+        }
+        if (autoOn && !m_autoWasOn)
+            ++m_coverage.autoStarts;
+        m_wasRunning = run;
+        m_autoWasOn = autoOn;
+
+        const NetSnapshot now = NetSnapshot::of(f.net);
+        int transitions = 0, tokens = 0, enabled = 0;
+        for (const TItem *n : f.net.Items) {
+            const NodePos at{n->X, n->Y};
+            const QString where = QStringLiteral("node (%1, %2)").arg(n->X).arg(n->Y);
+            const int v = n->Value();
+            if (v < 0)
+                return where + QStringLiteral(" holds %1 tokens").arg(v);
+            if (v != 0 && n->State() != TItemState::Place)
+                return where + QStringLiteral(" holds %1 tokens but is no place").arg(v);
+            if ((n->X > VisibleColumns || n->Y > VisibleRows) && n->State() != TItemState::Empty)
+                return where + QStringLiteral(" cannot be seen but is no longer empty");
+            if (run && n->State() != m_kindsAtRunStart.state(at))
+                return where + QStringLiteral(" changed its kind in run mode");
+            if (n->Lab()->text() != countText(v) || n->Lab()->isHidden() != (v == 0))
+                return where
+                    + QStringLiteral(" holds %1 tokens but its label reads \"%2\"%3")
+                          .arg(v)
+                          .arg(n->Lab()->text(), n->Lab()->isHidden() ? " (hidden)" : "");
+            if (n->Lab()->pos() != n->pos() + QPoint(5, 5))
+                return where + QStringLiteral(" has its count label out of place");
+            const bool should = run && n->State() == TItemState::Transition && referenceEnabled(now, at);
+            if (n->isMarked() != should)
+                return where
+                    + QStringLiteral(" is %1marked but %2")
+                          .arg(n->isMarked() ? "" : "not ")
+                          .arg(!run                                      ? "the window is in edit mode"
+                                  : n->State() != TItemState::Transition ? "is no transition"
+                                  : should                               ? "can fire"
+                                                                         : "cannot fire");
+            const QColor outline = n->State() == TItemState::Empty ? Qt::white
+                : n->State() == TItemState::Place                  ? Qt::black
+                : should                                           ? Qt::blue
+                                                                   : Qt::black;
+            if (n->outlineColor() != outline)
+                return where
+                    + QStringLiteral(" is outlined in %1, not %2").arg(n->outlineColor().name(), outline.name());
+            transitions += n->State() == TItemState::Transition;
+            enabled += should;
+            tokens += v > 0;
+        }
+        for (int c = 1; c <= CELLCOLS; ++c)
+            for (int r = 1; r <= CELLROWS; ++r) {
+                if (!isArcCell({c, r}))
+                    continue;
+                const TArcCell *cell = f.net.Arrows(c, r);
+                const int code = cell->Tag();
+                const QString where = QStringLiteral("arc cell (%1, %2) with code %3").arg(c).arg(r).arg(code);
+                if ((c > VisibleCellColumns || r > VisibleCellRows) && code != noArcCode(cellClass({c, r})))
+                    return where + QStringLiteral(" cannot be seen but has an arc");
+                const QPixmap glyph = f.glyphFor(code);
+                if (glyph.isNull() != isNoArc(code) || cell->picture().cacheKey() != glyph.cacheKey())
+                    return where + QStringLiteral(" does not show the glyph of its code");
+            }
+        if (const QString broken = otherWindows(); !broken.isEmpty())
+            return broken;
+        if (run) {
+            ++m_coverage.runEvents;
+            m_coverage.runEventsWithEnabled += enabled > 0;
+        }
+        m_coverage.transitionsSeen = std::max(m_coverage.transitionsSeen, transitions);
+        m_coverage.tokensSeen = std::max(m_coverage.tokensSeen, tokens);
+        return {};
+    }
+
+    // The rules that hold after every event, from the picture's side: outlines by kind and mark,
+    // glyphs by code, on everything that shows.
+    QString brokenPicture()
+    {
+        ++m_coverage.pictures;
+        const QImage picture = m_fx->netPicture();
+        std::vector<QRect> labels;
+        for (const TItem *n : form().net.Items)
+            if (!n->Lab()->isHidden())
+                labels.push_back(n->Lab()->geometry());
+        // A count label wider than its node reaches over whatever lies to its right.
+        const auto covered = [&](QPoint p, const TItem *owner) {
+            return std::ranges::any_of(labels, [&](QRect r) { return r.contains(p) && r != owner->Lab()->geometry(); });
+        };
+        const auto pixel = [&](QPoint p) { return p.y() < picture.height() ? picture.pixel(p) : White; };
+        for (int I = 1; I <= VisibleColumns; ++I)
+            for (int J = 1; J <= VisibleRows; ++J) {
+                const TItem *n = m_fx->node(I, J);
+                const QPoint o = n->pos();
+                const QString where = QStringLiteral("node (%1, %2)").arg(I).arg(J);
+                if (n->State() == TItemState::Empty) {
+                    for (QPoint p : {QPoint(10, 3), QPoint(3, 10)})
+                        if (!covered(o + p, n) && o.y() + p.y() < picture.height() && pixel(o + p) != White)
+                            return where + QStringLiteral(" is empty but not white at (%1, %2)").arg(p.x()).arg(p.y());
+                    continue;
+                }
+                const QRgb want = n->State() == TItemState::Place ? Black : n->isMarked() ? Blue : Black;
+                // The top of the outline: a square's whole edge, a circle's topmost pixels.
+                const std::vector<QPoint> edge = n->State() == TItemState::Transition
+                    ? std::vector<QPoint>{{0, 0}, {10, 0}, {19, 0}, {0, 10}}
+                    : std::vector<QPoint>{{9, 0}, {10, 0}};
+                for (QPoint p : edge)
+                    if (!covered(o + p, n) && pixel(o + p) != want)
+                        return where
+                            + QStringLiteral(" shows %1 at (%2, %3) of its outline, not %4")
+                                  .arg(QColor(pixel(o + p)).name())
+                                  .arg(p.x())
+                                  .arg(p.y())
+                                  .arg(QColor(want).name());
+            }
+        for (int c = 1; c <= VisibleCellColumns; ++c)
+            for (int r = 1; r <= VisibleCellRows; ++r) {
+                if (!isArcCell({c, r}))
+                    continue;
+                const TArcCell *cell = m_fx->cell(c, r);
+                const QImage glyph = form().glyphFor(cell->Tag()).toImage().convertToFormat(QImage::Format_RGB32);
+                const QRect shown = cell->geometry() & picture.rect();
+                for (int x = shown.left(); x <= shown.right(); ++x)
+                    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+                        const QPoint p(x, y), local = p - cell->pos();
+                        const QRgb got = picture.pixel(p);
+                        const bool right = glyph.isNull() ? got == White || got == Grey
+                                || std::ranges::any_of(labels, [&](QRect l) { return l.contains(p); })
+                                                          : got == glyph.pixel(local);
+                        if (!right)
+                            return QStringLiteral("arc cell (%1, %2) with code %3 shows %4 at (%5, %6)")
+                                .arg(c)
+                                .arg(r)
+                                .arg(cell->Tag())
+                                .arg(QColor(got).name())
+                                .arg(local.x())
+                                .arg(local.y());
+                    }
+            }
+        return {};
+    }
+
+    // ---- Reporting ---------------------------------------------------------
+
+    QString whatIsAt(QPoint p)
+    {
+        QWidget *w = form().childAt(p);
+        if (!w)
+            return QStringLiteral("the window");
+        if (const auto *n = qobject_cast<TItem *>(w))
+            return QStringLiteral("node (%1, %2) of kind %3 with %4 tokens")
+                .arg(n->X)
+                .arg(n->Y)
+                .arg(int(n->State()))
+                .arg(n->Value());
+        if (const auto *cell = qobject_cast<TArcCell *>(w))
+            return QStringLiteral("arc cell (%1, %2) with code %3")
+                .arg((cell->x() - XSTART) / XSIZE + 1)
+                .arg((cell->y() - YSTART) / YSIZE + 1)
+                .arg(cell->Tag());
+        for (const TItem *n : form().net.Items)
+            if (n->Lab() == w)
+                return QStringLiteral("count label of node (%1, %2)").arg(n->X).arg(n->Y);
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    }
+
+    static QString describe(const Event &e)
+    {
+        QString text = QStringLiteral("#%1: %2").arg(e.index).arg(gestureName(e.gesture));
+        if (e.gesture == Gesture::Key)
+            return text + (e.key == Qt::Key_Return ? " Enter" : " Space");
+        if (e.gesture == Gesture::Tick)
+            return text;
+        text += QStringLiteral(", %1 button").arg(buttonName(e.button));
+        if (e.gesture == Gesture::Chord)
+            text += QStringLiteral(" then %1").arg(buttonName(e.second));
+        text += QStringLiteral(", at (%1, %2)").arg(e.from.x()).arg(e.from.y());
+        if (e.to != e.from)
+            text += QStringLiteral(" to (%1, %2)").arg(e.to.x()).arg(e.to.y());
+        return text + ", on " + e.under;
+    }
+
+    QString report(const Event &e, const QString &broken, int events)
+    {
+        QString text = QStringLiteral("\nseed %1, %2 events\n  event %3\n  broke: %4\n  earlier events:\n")
+                           .arg(m_seed)
+                           .arg(events)
+                           .arg(describe(e), broken);
+        for (const Event &earlier : m_history)
+            if (earlier.index != e.index)
+                text += "    " + describe(earlier) + "\n";
+        return text
+            + QStringLiteral("  rerun: PETRINET_SEED=%1 PETRINET_EVENTS=%2 tst_randomuse").arg(m_seed).arg(e.index);
+    }
+
+    std::uint32_t m_seed;
+    std::mt19937 m_rng;
+    std::unique_ptr<WindowFixture> m_fx;
+    QRect m_focus{1, 1, VisibleColumns, VisibleRows};
+    Coverage m_coverage;
+    std::deque<Event> m_history;
+    NetSnapshot m_kindsAtRunStart;
+    bool m_wasRunning = false, m_autoWasOn = false;
+    int m_messagesSeen = 0;
+    std::uint32_t m_clock = 0;
+    int m_drawBound = -1, m_drawn = -1;
+};
+
+} // namespace
+
+class RandomUseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void randomUseKeepsEveryRule_data();
+    void randomUseKeepsEveryRule();
+};
+
+void RandomUseTest::initTestCase()
+{
+    // Quit closes the window; the test opens a fresh one and goes on.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void RandomUseTest::randomUseKeepsEveryRule_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<int>("events");
+    const int events = environmentNumber("PETRINET_EVENTS", 2500);
+    if (qEnvironmentVariableIsSet("PETRINET_SEED")) {
+        const uint seed = qEnvironmentVariable("PETRINET_SEED").toUInt();
+        QTest::addRow("seed %u", seed) << seed << events;
+        return;
+    }
+    for (uint seed = 1; seed <= uint(environmentNumber("PETRINET_SEEDS", 4)); ++seed)
+        QTest::addRow("seed %u", seed) << seed << events;
+}
+
+// Whatever a user clicks, in any order: counts stay in range and only in places, labels show
+// them, outlines are blue exactly on the transitions that can fire, the controls agree with the
+// mode, kinds stay put while running, and no other window opens.
+void RandomUseTest::randomUseKeepsEveryRule()
+{
+    QFETCH(uint, seed);
+    QFETCH(int, events);
+    RandomUser user(seed);
+    const QString broken = user.run(events);
+    const Coverage &c = user.coverage();
+    qInfo("seed %u: %d events (%d clicks, %d double clicks, %d drags, %d chords, %d keys, %d ticks), "
+          "%d runs entered, %d auto runs, %d of %d run-mode events with a transition enabled, "
+          "%d firings by tick, %d clicks that moved tokens, %d \"cannot fire\", %d deaths, %d reopened, "
+          "%d pictures checked, up to %d transitions and %d places with tokens",
+        seed, c.events, c.clicks, c.doubleClicks, c.drags, c.chords, c.keys, c.ticks, c.runEntries, c.autoStarts,
+        c.runEventsWithEnabled, c.runEvents, c.autoFirings, c.clickFirings, c.cannotFire, c.deaths, c.reopened,
+        c.pictures, c.transitionsSeen, c.tokensSeen);
+    if (!broken.isEmpty())
+        QFAIL(qPrintable(broken));
+    // A run that never fired, refused or died explored too little to prove anything.
+    if (events >= 2000) {
+        QVERIFY2(c.autoFirings > 0 && c.clickFirings > 0, "no transition fired");
+        QVERIFY2(c.cannotFire > 0, "no click on a transition that cannot fire");
+        QVERIFY2(c.deaths > 0, "no auto run ran dry");
+    }
+}
+
+QTEST_MAIN(RandomUseTest)
+#include "tst_randomuse.moc"
