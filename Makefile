@@ -26,16 +26,17 @@ test: test-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# A nightly-sized run of the random-use and token-game tests: 8 seeds of
-# 15 000 random events each and a 100 000-step auto run.
-SOAK_SEEDS ?= 8
-SOAK_EVENTS ?= 15000
+# A nightly-sized run of the random-use and token-game tests: 16 seeds of
+# 25 000 random events each, new seeds every day, and a 100 000-step auto run.
+SOAK_FIRST_SEED ?= $(shell date +%Y%m%d)
+SOAK_SEEDS ?= 16
+SOAK_EVENTS ?= 25000
 SOAK_STEPS ?= 100000
 
 soak: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tst_randomuse tst_tokengame
-	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_SEEDS=$(SOAK_SEEDS) PETRINET_EVENTS=$(SOAK_EVENTS) \
+	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_FIRST_SEED=$(SOAK_FIRST_SEED) PETRINET_SEEDS=$(SOAK_SEEDS) PETRINET_EVENTS=$(SOAK_EVENTS) \
 		$(BUILD_DIR)/tests/tst_randomuse
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_STEPS=$(SOAK_STEPS) $(BUILD_DIR)/tests/tst_tokengame
 

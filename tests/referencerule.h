@@ -50,10 +50,18 @@ inline std::optional<TArc> arcOf(CellPos p, int code)
     return arc;
 }
 
-// The arcs in the eight cells around node n, whichever way they point.
-template <class Net> std::vector<TArc> arcsAround(const Net &net, NodePos n)
+// The arcs in the eight cells around node n, whichever way they point. Kept
+// off the heap: the random-use test asks for them after every event.
+struct TArcsAround {
+    std::array<TArc, 8> arcs{};
+    int count = 0;
+    const TArc *begin() const { return arcs.data(); }
+    const TArc *end() const { return arcs.data() + count; }
+};
+
+template <class Net> TArcsAround arcsAround(const Net &net, NodePos n)
 {
-    std::vector<TArc> arcs;
+    TArcsAround around;
     const CellPos home{2 * n.I - 1, 2 * n.J - 1};
     for (int dc = -1; dc <= 1; ++dc)
         for (int dr = -1; dr <= 1; ++dr) {
@@ -61,9 +69,9 @@ template <class Net> std::vector<TArc> arcsAround(const Net &net, NodePos n)
             if ((dc == 0 && dr == 0) || p.c < 1 || p.r < 1 || p.c > CELLCOLS || p.r > CELLROWS)
                 continue;
             if (const auto arc = arcOf(p, net.code(p)); arc && (arc->tail == n || arc->head == n))
-                arcs.push_back(*arc);
+                around.arcs[around.count++] = *arc;
         }
-    return arcs;
+    return around;
 }
 
 // Enabled: every place with an arc into t holds a token.

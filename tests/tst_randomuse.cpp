@@ -4,7 +4,8 @@
 //
 // A failure prints its seed and event; rerun it alone with
 //   PETRINET_SEED=<seed> PETRINET_EVENTS=<events> tst_randomuse
-// PETRINET_SEEDS (seeds 1..n) and PETRINET_EVENTS (events per seed) size a run.
+// PETRINET_SEEDS (how many seeds), PETRINET_FIRST_SEED (1 by default) and
+// PETRINET_EVENTS (events per seed) size a run.
 #include "referencerule.h"
 #include "windowfixture.h"
 
@@ -17,6 +18,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <span>
 
 namespace {
 
@@ -34,8 +36,18 @@ const QString NetDied = QStringLiteral("Petri Net has died.");
 constexpr int VisibleColumns = 12, VisibleRows = 7;
 constexpr int VisibleCellColumns = 24, VisibleCellRows = 13;
 
-// How often the drawn picture is compared with the model, in events.
-constexpr int PictureEvery = 8;
+// How often the drawn picture is compared with the model, in events: the part
+// where events are made often, the whole net area now and then (it costs more).
+constexpr int PictureEvery = 16;
+constexpr int WholePictureEvery = 400;
+
+// Seeds and events per seed when the environment does not say. A sanitized build is some
+// fifty times slower, so it explores less on each run of the suite; the soak explores far more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int DefaultSeeds = 4, DefaultEvents = 1000;
+#else
+constexpr int DefaultSeeds = 6, DefaultEvents = 5000;
+#endif
 
 enum class Aim { Node, Cell, Label, NetArea, Window, RadioType, RadioValue, ShowGrid, Run, Back, Auto, Quit };
 enum class Gesture { Click, DoubleClick, Drag, Chord, Key, Tick };
@@ -104,7 +116,7 @@ public:
             if (!broken.isEmpty())
                 return report(e, broken, events);
         }
-        if (const QString broken = brokenPicture(); !broken.isEmpty())
+        if (const QString broken = brokenPicture(netArea()->rect()); !broken.isEmpty())
             return report(m_history.back(), broken, events);
         return {};
     }
@@ -127,9 +139,19 @@ private:
         };
         m_messagesSeen = 0;
         m_wasRunning = false;
+        m_runPanel = m_fx->control("runPanel");
+        m_runButton = m_fx->control("RunButton");
+        m_autoButton = m_fx->control<QPushButton>("Button1");
+        m_quit = m_fx->control("BitBtn1");
+        // What each code's cell shows, looked up once: the checks run after every event.
+        for (int code = 0; code < 15; ++code) {
+            const QPixmap glyph = form().glyphFor(code);
+            m_glyphKeys[code] = glyph.isNull() ? 0 : glyph.cacheKey();
+            m_glyphImages[code] = glyph.toImage().convertToFormat(QImage::Format_RGB32);
+        }
     }
 
-    bool inRunMode() { return !m_fx->control("runPanel")->isHidden(); }
+    bool inRunMode() { return !m_runPanel->isHidden(); }
 
     // Events keep to a small block of the lattice for a while, so that nets grow dense enough to run.
     void chooseFocus()
@@ -277,7 +299,7 @@ private:
         e.under = whatIsAt(e.from);
         if (e.to != e.from)
             e.under += " to " + whatIsAt(e.to);
-        QWidget *quit = m_fx->control("BitBtn1");
+        QWidget *quit = m_quit;
         const bool mayQuit = form().childAt(e.from) == quit || form().childAt(e.to) == quit
             || (e.gesture == Gesture::Key && form().focusWidget() == quit);
         const NetSnapshot before = NetSnapshot::of(form().net);
@@ -332,8 +354,10 @@ private:
             ++m_coverage.clickFirings;
         if (const QString broken = brokenRule(); !broken.isEmpty())
             return broken;
+        if (e.index % WholePictureEvery == 0)
+            return brokenPicture(netArea()->rect());
         if (e.index % PictureEvery == 0)
-            return brokenPicture();
+            return brokenPicture(focusArea());
         return {};
     }
 
@@ -401,8 +425,8 @@ private:
         TForm1 &f = form();
         const bool run = inRunMode();
         const bool autoOn = f.Timer1.isActive();
-        const bool runEnabled = m_fx->control("RunButton")->isEnabled();
-        const QString caption = m_fx->control<QPushButton>("Button1")->text();
+        const bool runEnabled = m_runButton->isEnabled();
+        const QString caption = m_autoButton->text();
         if (run == runEnabled)
             return QStringLiteral("Run Petri net is %1 in %2 mode")
                 .arg(runEnabled ? "enabled" : "disabled", run ? "run" : "edit");
@@ -423,26 +447,26 @@ private:
         int transitions = 0, tokens = 0, enabled = 0;
         for (const TItem *n : f.net.Items) {
             const NodePos at{n->X, n->Y};
-            const QString where = QStringLiteral("node (%1, %2)").arg(n->X).arg(n->Y);
+            const auto where = [n] { return QStringLiteral("node (%1, %2)").arg(n->X).arg(n->Y); };
             const int v = n->Value();
             if (v < 0)
-                return where + QStringLiteral(" holds %1 tokens").arg(v);
+                return where() + QStringLiteral(" holds %1 tokens").arg(v);
             if (v != 0 && n->State() != TItemState::Place)
-                return where + QStringLiteral(" holds %1 tokens but is no place").arg(v);
+                return where() + QStringLiteral(" holds %1 tokens but is no place").arg(v);
             if ((n->X > VisibleColumns || n->Y > VisibleRows) && n->State() != TItemState::Empty)
-                return where + QStringLiteral(" cannot be seen but is no longer empty");
+                return where() + QStringLiteral(" cannot be seen but is no longer empty");
             if (run && n->State() != m_kindsAtRunStart.state(at))
-                return where + QStringLiteral(" changed its kind in run mode");
+                return where() + QStringLiteral(" changed its kind in run mode");
             if (n->Lab()->text() != countText(v) || n->Lab()->isHidden() != (v == 0))
-                return where
+                return where()
                     + QStringLiteral(" holds %1 tokens but its label reads \"%2\"%3")
                           .arg(v)
                           .arg(n->Lab()->text(), n->Lab()->isHidden() ? " (hidden)" : "");
             if (n->Lab()->pos() != n->pos() + QPoint(5, 5))
-                return where + QStringLiteral(" has its count label out of place");
+                return where() + QStringLiteral(" has its count label out of place");
             const bool should = run && n->State() == TItemState::Transition && referenceEnabled(now, at);
             if (n->isMarked() != should)
-                return where
+                return where()
                     + QStringLiteral(" is %1marked but %2")
                           .arg(n->isMarked() ? "" : "not ")
                           .arg(!run                                      ? "the window is in edit mode"
@@ -454,7 +478,7 @@ private:
                 : should                                           ? Qt::blue
                                                                    : Qt::black;
             if (n->outlineColor() != outline)
-                return where
+                return where()
                     + QStringLiteral(" is outlined in %1, not %2").arg(n->outlineColor().name(), outline.name());
             transitions += n->State() == TItemState::Transition;
             enabled += should;
@@ -466,12 +490,17 @@ private:
                     continue;
                 const TArcCell *cell = f.net.Arrows(c, r);
                 const int code = cell->Tag();
-                const QString where = QStringLiteral("arc cell (%1, %2) with code %3").arg(c).arg(r).arg(code);
+                const auto where
+                    = [=] { return QStringLiteral("arc cell (%1, %2) with code %3").arg(c).arg(r).arg(code); };
+                const int none = noArcCode(cellClass({c, r})),
+                          codes = cellClass({c, r}) == TCellClass::Diagonal ? 5 : 3;
+                if (code < none || code >= none + codes)
+                    return where() + QStringLiteral(" has a code of another class of cell");
                 if ((c > VisibleCellColumns || r > VisibleCellRows) && code != noArcCode(cellClass({c, r})))
-                    return where + QStringLiteral(" cannot be seen but has an arc");
-                const QPixmap glyph = f.glyphFor(code);
-                if (glyph.isNull() != isNoArc(code) || cell->picture().cacheKey() != glyph.cacheKey())
-                    return where + QStringLiteral(" does not show the glyph of its code");
+                    return where() + QStringLiteral(" cannot be seen but has an arc");
+                if ((m_glyphKeys[code] == 0) != isNoArc(code)
+                    || (cell->picture().isNull() ? 0 : cell->picture().cacheKey()) != m_glyphKeys[code])
+                    return where() + QStringLiteral(" does not show the glyph of its code");
             }
         if (const QString broken = otherWindows(); !broken.isEmpty())
             return broken;
@@ -484,12 +513,28 @@ private:
         return {};
     }
 
-    // The rules that hold after every event, from the picture's side: outlines by kind and mark,
-    // glyphs by code, on everything that shows.
-    QString brokenPicture()
+    // The net area around the block that events keep to, in net area coordinates.
+    QRect focusArea() const
     {
+        const int c0 = std::max(1, 2 * m_focus.left() - 2), c1 = std::min(CELLCOLS, 2 * m_focus.right());
+        const int r0 = std::max(1, 2 * m_focus.top() - 2), r1 = std::min(CELLROWS, 2 * m_focus.bottom());
+        return QRect(QPoint(cellLeft(c0), cellTop(r0)), QPoint(cellLeft(c1) + XSIZE - 1, cellTop(r1) + YSIZE - 1));
+    }
+
+    // The rules that hold after every event, from the picture's side: outlines by kind and mark,
+    // glyphs by code, on everything that shows in the given part of the net area.
+    QString brokenPicture(QRect area)
+    {
+        area &= netArea()->rect();
         ++m_coverage.pictures;
-        const QImage picture = m_fx->netPicture();
+        const QImage picture = netArea()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        if (picture.size() != area.size())
+            return QStringLiteral("the net area's picture is %1 x %2, not %3 x %4")
+                .arg(picture.width())
+                .arg(picture.height())
+                .arg(area.width())
+                .arg(area.height());
+        const auto pixel = [&](QPoint p) { return picture.pixel(p - area.topLeft()); };
         std::vector<QRect> labels;
         for (const TItem *n : form().net.Items)
             if (!n->Lab()->isHidden())
@@ -498,26 +543,29 @@ private:
         const auto covered = [&](QPoint p, const TItem *owner) {
             return std::ranges::any_of(labels, [&](QRect r) { return r.contains(p) && r != owner->Lab()->geometry(); });
         };
-        const auto pixel = [&](QPoint p) { return p.y() < picture.height() ? picture.pixel(p) : White; };
+        static constexpr QPoint emptyInside[] = {{10, 3}, {3, 10}};
+        // The top of the outline: a square's whole edge and its left side, a circle's topmost pixels.
+        static constexpr QPoint squareEdge[] = {{0, 0}, {10, 0}, {19, 0}, {0, 10}};
+        static constexpr QPoint circleTop[] = {{9, 0}, {10, 0}};
         for (int I = 1; I <= VisibleColumns; ++I)
             for (int J = 1; J <= VisibleRows; ++J) {
                 const TItem *n = m_fx->node(I, J);
                 const QPoint o = n->pos();
-                const QString where = QStringLiteral("node (%1, %2)").arg(I).arg(J);
+                const auto where = [=] { return QStringLiteral("node (%1, %2)").arg(I).arg(J); };
                 if (n->State() == TItemState::Empty) {
-                    for (QPoint p : {QPoint(10, 3), QPoint(3, 10)})
-                        if (!covered(o + p, n) && o.y() + p.y() < picture.height() && pixel(o + p) != White)
-                            return where + QStringLiteral(" is empty but not white at (%1, %2)").arg(p.x()).arg(p.y());
+                    for (QPoint p : emptyInside)
+                        if (area.contains(o + p) && !covered(o + p, n) && pixel(o + p) != White)
+                            return where()
+                                + QStringLiteral(" is empty but not white at (%1, %2)").arg(p.x()).arg(p.y());
                     continue;
                 }
                 const QRgb want = n->State() == TItemState::Place ? Black : n->isMarked() ? Blue : Black;
-                // The top of the outline: a square's whole edge, a circle's topmost pixels.
-                const std::vector<QPoint> edge = n->State() == TItemState::Transition
-                    ? std::vector<QPoint>{{0, 0}, {10, 0}, {19, 0}, {0, 10}}
-                    : std::vector<QPoint>{{9, 0}, {10, 0}};
+                const std::span<const QPoint> edge = n->State() == TItemState::Transition
+                    ? std::span<const QPoint>(squareEdge)
+                    : std::span<const QPoint>(circleTop);
                 for (QPoint p : edge)
-                    if (!covered(o + p, n) && pixel(o + p) != want)
-                        return where
+                    if (area.contains(o + p) && !covered(o + p, n) && pixel(o + p) != want)
+                        return where()
                             + QStringLiteral(" shows %1 at (%2, %3) of its outline, not %4")
                                   .arg(QColor(pixel(o + p)).name())
                                   .arg(p.x())
@@ -529,12 +577,12 @@ private:
                 if (!isArcCell({c, r}))
                     continue;
                 const TArcCell *cell = m_fx->cell(c, r);
-                const QImage glyph = form().glyphFor(cell->Tag()).toImage().convertToFormat(QImage::Format_RGB32);
-                const QRect shown = cell->geometry() & picture.rect();
+                const QImage &glyph = m_glyphImages[cell->Tag()];
+                const QRect shown = cell->geometry() & area;
                 for (int x = shown.left(); x <= shown.right(); ++x)
                     for (int y = shown.top(); y <= shown.bottom(); ++y) {
                         const QPoint p(x, y), local = p - cell->pos();
-                        const QRgb got = picture.pixel(p);
+                        const QRgb got = pixel(p);
                         const bool right = glyph.isNull() ? got == White || got == Grey
                                 || std::ranges::any_of(labels, [&](QRect l) { return l.contains(p); })
                                                           : got == glyph.pixel(local);
@@ -615,6 +663,10 @@ private:
     int m_messagesSeen = 0;
     std::uint32_t m_clock = 0;
     int m_drawBound = -1, m_drawn = -1;
+    QWidget *m_runPanel = nullptr, *m_runButton = nullptr, *m_quit = nullptr;
+    QPushButton *m_autoButton = nullptr;
+    std::array<qint64, 15> m_glyphKeys{};
+    std::array<QImage, 15> m_glyphImages{};
 };
 
 } // namespace
@@ -626,6 +678,10 @@ private slots:
     void initTestCase();
     void randomUseKeepsEveryRule_data();
     void randomUseKeepsEveryRule();
+    void randomUseReachedFiringsRefusalsAndDeaths();
+
+private:
+    Coverage m_total; // over every seed of this run
 };
 
 void RandomUseTest::initTestCase()
@@ -638,13 +694,14 @@ void RandomUseTest::randomUseKeepsEveryRule_data()
 {
     QTest::addColumn<uint>("seed");
     QTest::addColumn<int>("events");
-    const int events = environmentNumber("PETRINET_EVENTS", 2500);
+    const int events = environmentNumber("PETRINET_EVENTS", DefaultEvents);
     if (qEnvironmentVariableIsSet("PETRINET_SEED")) {
         const uint seed = qEnvironmentVariable("PETRINET_SEED").toUInt();
         QTest::addRow("seed %u", seed) << seed << events;
         return;
     }
-    for (uint seed = 1; seed <= uint(environmentNumber("PETRINET_SEEDS", 4)); ++seed)
+    const uint first = uint(environmentNumber("PETRINET_FIRST_SEED", 1));
+    for (uint seed = first; seed < first + uint(environmentNumber("PETRINET_SEEDS", DefaultSeeds)); ++seed)
         QTest::addRow("seed %u", seed) << seed << events;
 }
 
@@ -665,14 +722,32 @@ void RandomUseTest::randomUseKeepsEveryRule()
         seed, c.events, c.clicks, c.doubleClicks, c.drags, c.chords, c.keys, c.ticks, c.runEntries, c.autoStarts,
         c.runEventsWithEnabled, c.runEvents, c.autoFirings, c.clickFirings, c.cannotFire, c.deaths, c.reopened,
         c.pictures, c.transitionsSeen, c.tokensSeen);
+    m_total.events += c.events;
+    m_total.autoFirings += c.autoFirings;
+    m_total.clickFirings += c.clickFirings;
+    m_total.cannotFire += c.cannotFire;
+    m_total.deaths += c.deaths;
+    m_total.runEvents += c.runEvents;
+    m_total.runEventsWithEnabled += c.runEventsWithEnabled;
     if (!broken.isEmpty())
         QFAIL(qPrintable(broken));
-    // A run that never fired, refused or died explored too little to prove anything.
-    if (events >= 2000) {
-        QVERIFY2(c.autoFirings > 0 && c.clickFirings > 0, "no transition fired");
-        QVERIFY2(c.cannotFire > 0, "no click on a transition that cannot fire");
-        QVERIFY2(c.deaths > 0, "no auto run ran dry");
-    }
+}
+
+// The events reached what matters: nets fired by tick and by click, clicks refused, auto runs
+// that ran dry, and a good share of run-mode time with something to fire. A run of a few
+// hundred events, such as a rerun of one failure, is too short to ask this of.
+void RandomUseTest::randomUseReachedFiringsRefusalsAndDeaths()
+{
+    const Coverage &c = m_total;
+    qInfo("%d events: %d firings by tick, %d clicks that moved tokens, %d \"cannot fire\", %d deaths, "
+          "%d of %d run-mode events with a transition enabled",
+        c.events, c.autoFirings, c.clickFirings, c.cannotFire, c.deaths, c.runEventsWithEnabled, c.runEvents);
+    if (c.events < 2000)
+        QSKIP("too few events to judge");
+    QVERIFY2(c.autoFirings > 0 && c.clickFirings > 0, "no transition fired");
+    QVERIFY2(c.cannotFire > 0, "no click on a transition that cannot fire");
+    QVERIFY2(c.deaths > 0, "no auto run ran dry");
+    QVERIFY2(c.runEventsWithEnabled * 2 > c.runEvents, "run mode had nothing to fire most of the time");
 }
 
 QTEST_MAIN(RandomUseTest)
