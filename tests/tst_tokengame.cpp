@@ -16,6 +16,13 @@ namespace {
 
 const QString NetDied = QStringLiteral("Petri Net has died.");
 
+// A sanitized build runs some fifty times slower: it plays fewer games on each run of the suite.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+
 int environmentNumber(const char *name, int fallback)
 {
     bool ok = false;
@@ -116,7 +123,20 @@ public:
             }
     }
 
+    // Every node empty and every cell without an arc, as in a fresh window.
+    void clear()
+    {
+        for (TItem *n : form.net.Items)
+            setKind({n->X, n->Y}, TItemState::Empty);
+        for (int c = 1; c <= CELLCOLS; ++c)
+            for (int r = 1; r <= CELLROWS; ++r)
+                if (isArcCell({c, r}))
+                    setCode({c, r}, noArcCode(cellClass({c, r})));
+        messages.clear();
+    }
+
     void enterRunMode() { click(at(control("RunButton"))); }
+    void leaveRunMode() { click(at(control("backToEditbutton"))); }
     void startAuto() { click(at(control("Button1"))); }
     void tick() { QMetaObject::invokeMethod(&form.Timer1, "timeout"); }
     QString autoCaption() { return control<QPushButton>("Button1")->text(); }
@@ -164,7 +184,8 @@ void TokenGameTest::firingMovesEachNeighbourPlaceByOutputsMinusInputs()
     TokenGame game;
     std::mt19937 rng(1);
     int firings = 0, moving = 0;
-    for (int round = 0; round < 60; ++round) {
+    const int rounds = Sanitized ? 20 : 60;
+    for (int round = 0; round < rounds; ++round) {
         game.drawRandomNet(rng, 3);
         game.form.colorTransitions(true);
         for (int pass = 0; pass < 3; ++pass)
@@ -185,7 +206,7 @@ void TokenGameTest::firingMovesEachNeighbourPlaceByOutputsMinusInputs()
             }
     }
     qInfo("%d firings, %d of them moving tokens", firings, moving);
-    QVERIFY(moving > 1000);
+    QVERIFY(moving > 50 * rounds);
 }
 
 // A transition with as many input places as output places keeps the number of tokens.
@@ -194,7 +215,8 @@ void TokenGameTest::transitionWithAsManyInputsAsOutputsKeepsTheTotal()
     TokenGame game;
     std::mt19937 rng(2);
     int balanced = 0;
-    for (int round = 0; round < 60; ++round) {
+    const int rounds = Sanitized ? 20 : 60;
+    for (int round = 0; round < rounds; ++round) {
         game.drawRandomNet(rng, 2);
         for (const NodePos t : game.snapshot().enabledTransitions()) {
             const NetSnapshot before = game.snapshot();
@@ -207,7 +229,7 @@ void TokenGameTest::transitionWithAsManyInputsAsOutputsKeepsTheTotal()
         }
     }
     qInfo("%d balanced firings", balanced);
-    QVERIFY(balanced > 200);
+    QVERIFY(balanced > 3 * rounds);
 }
 
 // Counts stop at 2147483647 instead of wrapping, and the label shows the top count.
@@ -235,8 +257,9 @@ void TokenGameTest::autoRunFiresOnlyMarkedTransitionsAndStopsWhenNoneIsEnabled()
 {
     std::mt19937 rng(3);
     int died = 0, ranOn = 0, steps = 0;
+    TokenGame game;
     for (int round = 0; round < 40; ++round) {
-        TokenGame game;
+        game.clear();
         // A block of up to 5 x 4 nodes anywhere, corners and edges of the lattice included.
         const int w = 2 + int(rng() % 4), h = 2 + int(rng() % 3);
         const QRect block(1 + int(rng() % (XCOUNT - w + 1)), 1 + int(rng() % (YCOUNT - h + 1)), w, h);
@@ -272,6 +295,8 @@ void TokenGameTest::autoRunFiresOnlyMarkedTransitionsAndStopsWhenNoneIsEnabled()
             QVERIFY(game.messages.isEmpty());
         }
         ranOn += game.form.Timer1.isActive();
+        game.leaveRunMode();
+        QVERIFY(!game.form.Timer1.isActive());
     }
     qInfo("%d steps on 40 nets: %d died, %d still running after 400 steps", steps, died, ranOn);
     QVERIFY(died >= 5);
@@ -308,7 +333,7 @@ void TokenGameTest::autoStepPicksEachMarkedTransitionEvenly()
     }
     game.enterRunMode();
     game.startAuto();
-    const int ticks = 1500 * marked;
+    const int ticks = (Sanitized ? 500 : 1500) * marked;
     for (int i = 0; i < ticks; ++i)
         game.tick();
     QVERIFY(game.form.Timer1.isActive());
@@ -334,7 +359,7 @@ void TokenGameTest::autoStepPicksEachMarkedTransitionEvenly()
 // what the rule allows, the tokens neither grow nor shrink, and the run never stops.
 void TokenGameTest::longAutoRunKeepsTheTokenGame()
 {
-    const int steps = environmentNumber("PETRINET_STEPS", 20000);
+    const int steps = environmentNumber("PETRINET_STEPS", Sanitized ? 4000 : 20000);
     TokenGame game;
     game.draw({"2>T>o>T   T", "^c  v v", "T T T o", "^  cv v", "o<T<1<T"});
     const NodePos corner[] = {{19, 9}, {20, 9}, {20, 10}, {19, 10}};
