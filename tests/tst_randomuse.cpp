@@ -42,9 +42,9 @@ constexpr int PictureEvery = 16;
 constexpr int WholePictureEvery = 400;
 
 // Seeds and events per seed when the environment does not say. A sanitized build is some
-// fifty times slower, so it explores less on each run of the suite; the soak explores far more.
+// ten times slower, so it explores less on each run of the suite; the soak explores far more.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSeeds = 4, DefaultEvents = 1000;
+constexpr int DefaultSeeds = 6, DefaultEvents = 3000;
 #else
 constexpr int DefaultSeeds = 6, DefaultEvents = 5000;
 #endif

@@ -16,13 +16,6 @@ namespace {
 
 const QString NetDied = QStringLiteral("Petri Net has died.");
 
-// A sanitized build runs some fifty times slower: it plays fewer games on each run of the suite.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool Sanitized = true;
-#else
-constexpr bool Sanitized = false;
-#endif
-
 int environmentNumber(const char *name, int fallback)
 {
     bool ok = false;
@@ -184,7 +177,7 @@ void TokenGameTest::firingMovesEachNeighbourPlaceByOutputsMinusInputs()
     TokenGame game;
     std::mt19937 rng(1);
     int firings = 0, moving = 0;
-    const int rounds = Sanitized ? 20 : 60;
+    const int rounds = 60;
     for (int round = 0; round < rounds; ++round) {
         game.drawRandomNet(rng, 3);
         game.form.colorTransitions(true);
@@ -215,7 +208,7 @@ void TokenGameTest::transitionWithAsManyInputsAsOutputsKeepsTheTotal()
     TokenGame game;
     std::mt19937 rng(2);
     int balanced = 0;
-    const int rounds = Sanitized ? 20 : 60;
+    const int rounds = 60;
     for (int round = 0; round < rounds; ++round) {
         game.drawRandomNet(rng, 2);
         for (const NodePos t : game.snapshot().enabledTransitions()) {
@@ -333,7 +326,7 @@ void TokenGameTest::autoStepPicksEachMarkedTransitionEvenly()
     }
     game.enterRunMode();
     game.startAuto();
-    const int ticks = (Sanitized ? 500 : 1500) * marked;
+    const int ticks = 1500 * marked;
     for (int i = 0; i < ticks; ++i)
         game.tick();
     QVERIFY(game.form.Timer1.isActive());
@@ -359,7 +352,7 @@ void TokenGameTest::autoStepPicksEachMarkedTransitionEvenly()
 // what the rule allows, the tokens neither grow nor shrink, and the run never stops.
 void TokenGameTest::longAutoRunKeepsTheTokenGame()
 {
-    const int steps = environmentNumber("PETRINET_STEPS", Sanitized ? 4000 : 20000);
+    const int steps = environmentNumber("PETRINET_STEPS", 20000);
     TokenGame game;
     game.draw({"2>T>o>T   T", "^c  v v", "T T T o", "^  cv v", "o<T<1<T"});
     const NodePos corner[] = {{19, 9}, {20, 9}, {20, 10}, {19, 10}};
