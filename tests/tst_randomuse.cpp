@@ -10,9 +10,7 @@
 #include "windowfixture.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <deque>
 #include <limits>
@@ -43,10 +41,11 @@ constexpr int WholePictureEvery = 400;
 
 // Seeds and events per seed when the environment does not say. A sanitized build is some
 // ten times slower, so it explores less on each run of the suite; the soak explores far more.
+constexpr int DefaultSeeds = 6;
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int DefaultSeeds = 6, DefaultEvents = 3000;
+constexpr int DefaultEvents = 3000;
 #else
-constexpr int DefaultSeeds = 6, DefaultEvents = 5000;
+constexpr int DefaultEvents = 5000;
 #endif
 
 enum class Aim { Node, Cell, Label, NetArea, Window, RadioType, RadioValue, ShowGrid, Run, Back, Auto, Quit };
