@@ -196,7 +196,7 @@ private:
             }
         }
         case Aim::Label: {
-            std::vector<QLabel *> shown;
+            std::vector<QWidget *> shown;
             for (TItem *n : form().net.Items)
                 if (!n->Lab()->isHidden())
                     shown.push_back(n->Lab());
