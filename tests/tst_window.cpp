@@ -25,6 +25,7 @@ private slots:
     void enterClicksTheFocusedButtonOrElseRun_data();
     void enterClicksTheFocusedButtonOrElseRun();
     void escapeDoesNothing();
+    void enterAfterBackToEditingRunsAgain();
     void quitClosesTheWindow();
     void resizingMovesNothing();
 
@@ -213,6 +214,18 @@ void WindowTest::escapeDoesNothing()
     // And Enter on the focused "Back to editing" leaves run mode; run stays disabled meanwhile.
     QTest::keyClick(w.window(), Qt::Key_Return);
     QVERIFY(w.control("runPanel")->isHidden());
+}
+
+// Back from a run, the keyboard is on the run button again, not on Quit.
+void WindowTest::enterAfterBackToEditingRunsAgain()
+{
+    WindowFixture w;
+    w.click(w.at(w.control("RunButton")));
+    w.click(w.at(w.control("backToEditbutton")));
+    QCOMPARE(QApplication::focusWidget(), w.control("RunButton"));
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    QVERIFY(w.form.isVisible());
+    QVERIFY(!w.control("runPanel")->isHidden());
 }
 
 // "Quit" closes the main window, which ends the program.

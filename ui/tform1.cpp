@@ -260,8 +260,13 @@ void TForm1::RunButtonClick()
 
 void TForm1::backToEditbuttonClick()
 {
+    const bool keyboardInRunPanel = runPanel->isAncestorOf(focusWidget());
     runPanel->hide();
     RunButton->setEnabled(true);
+    // Give the keyboard back to the run button, not to whatever follows the
+    // hidden panel in tab order (Quit).
+    if (keyboardInRunPanel)
+        RunButton->setFocus();
     Timer1.stop();
     Button1->setText(StartAuto);
     colorTransitions(false);
