@@ -89,25 +89,26 @@ QColor TItem::outlineColor() const
     return Qt::black;
 }
 
+void TItem::drawShape(QPainter &painter) const
+{
+    painter.setPen(outlineColor());
+    painter.setBrush(Qt::white);
+    // A one-pixel outline falls right of and below its geometric edge.
+    const QRect box = rect().adjusted(0, 0, -1, -1);
+    switch (m_state) {
+    case TItemState::Empty: {
+        const int w = width(), h = height();
+        const QPoint diamond[] = {{w / 2, 0}, {w - 1, h / 2}, {w / 2, h - 1}, {0, h / 2}};
+        painter.drawPolygon(diamond, 4);
+        break;
+    }
+    case TItemState::Place: painter.drawEllipse(box); break;
+    case TItemState::Transition: painter.drawRect(box); break;
+    }
+}
+
 void TItem::paintEvent(QPaintEvent *)
 {
-    const auto drawShape = [this](QPainter &painter) {
-        painter.setPen(outlineColor());
-        painter.setBrush(Qt::white);
-        // A one-pixel outline falls right of and below its geometric edge.
-        const QRect box = rect().adjusted(0, 0, -1, -1);
-        switch (m_state) {
-        case TItemState::Empty: {
-            const int w = width(), h = height();
-            const QPoint diamond[] = {{w / 2, 0}, {w - 1, h / 2}, {w / 2, h - 1}, {0, h / 2}};
-            painter.drawPolygon(diamond, 4);
-            break;
-        }
-        case TItemState::Place: painter.drawEllipse(box); break;
-        case TItemState::Transition: painter.drawRect(box); break;
-        }
-    };
-
     QPainter painter(this);
     if (devicePixelRatioF() == 1) {
         drawShape(painter);

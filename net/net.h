@@ -12,6 +12,8 @@
 #include <array>
 #include <cassert>
 
+class QPainter;
+
 // The text of a count label: blank for no tokens.
 QString countText(int value);
 
@@ -69,6 +71,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void drawShape(QPainter &painter) const;
+
     TItemState m_state = TItemState::Empty;
     int m_value = 0;
     bool m_marked = false;
