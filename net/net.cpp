@@ -131,7 +131,7 @@ void TItem::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         emit mouseUp(this, Qt::LeftButton);
     else
-        event->ignore(); // the net area hands it to the node under the pointer
+        event->ignore(); // the window hands it to the node under the pointer
 }
 
 // ---- TArcCell --------------------------------------------------------------
@@ -180,7 +180,7 @@ void TArcCell::mouseDoubleClickEvent(QMouseEvent *event)
 void TArcCell::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        event->ignore(); // the net area hands it to the node under the pointer
+        event->ignore(); // the window hands it to the node under the pointer
         return;
     }
     if (std::exchange(m_leftDown, false) && rect().contains(event->position().toPoint()))

@@ -63,7 +63,7 @@ public:
 
 signals:
     // A left release on the node where the left button went down. Other
-    // buttons belong to the node under the pointer, which the net area finds.
+    // buttons belong to the node under the pointer, which the window finds.
     void mouseUp(TItem *node, Qt::MouseButton button);
 
 protected:

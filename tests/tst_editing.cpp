@@ -2,6 +2,7 @@
 // every button, double clicks, and presses released somewhere else.
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QRadioButton>
 
 class EditingTest : public QObject {
@@ -173,6 +174,10 @@ void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise_data()
     QTest::newRow("right, cell to node") << Qt::RightButton << "cell" << NodePos{3, 1};
     QTest::newRow("right, label to node") << Qt::RightButton << "label" << NodePos{3, 1};
     QTest::newRow("right, bare area to node") << Qt::RightButton << "bare" << NodePos{3, 1};
+    QTest::newRow("right, check box to node") << Qt::RightButton << "control" << NodePos{3, 1};
+    QTest::newRow("right, window background to node") << Qt::RightButton << "window" << NodePos{3, 1};
+    QTest::newRow("left, check box to node") << Qt::LeftButton << "control" << NodePos{};
+    QTest::newRow("left, window background to node") << Qt::LeftButton << "window" << NodePos{};
 }
 
 // A left release acts on the node where the left button went down, wherever it
@@ -193,6 +198,10 @@ void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise()
         start = w.at(w.cell(2, 2));
     else if (from == "label")
         start = w.at(w.node(2, 1)->Lab());
+    else if (from == "control")
+        start = w.at(w.control("ShowGridBox"), {5, 8});
+    else if (from == "window")
+        start = QPoint(3, 296); // between the two group boxes
     else
         start = w.netArea()->mapTo(&w.form, QPoint(2, 2));
     const QPoint end = from == "node outside" ? w.at(w.control("ControlPanel")) : w.atNode(3, 1);
@@ -206,6 +215,7 @@ void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise()
     }
     QCOMPARE(w.value(2, 1), 5);
     QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::NoneD);
+    QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
 }
 
 // A release on a count's digits reaches the label and does nothing; beside

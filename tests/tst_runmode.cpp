@@ -72,6 +72,7 @@ private slots:
     void backToEditingKeepsCountsAndClearsOutlines();
     void realTimerReportsADeadNetAfterOneInterval();
     void ticksGoOnWhileCannotFireIsOpen();
+    void rightClickMessageLeavesTheMouseFree();
 
 private:
     static void clickButton(WindowFixture &w, const char *name) { w.click(w.at(w.control(name))); }
@@ -394,6 +395,24 @@ void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
     checkMode(w, Mode::Auto);
     QVERIFY(w.node(1, 1)->isMarked());
     QVERIFY(!w.node(2, 2)->isMarked());
+}
+
+// A right click on a black transition opens the real box while the release is
+// being handled; once it closes, the window takes clicks as before.
+void RunModeTest::rightClickMessageLeavesTheMouseFree()
+{
+    WindowFixture w;
+    w.form.showMessage = showInformation;
+    w.draw({"1>T", "", "o>T"});
+    run(w);
+    BoxAnswerer answerer;
+    w.clickNode(2, 2, Qt::RightButton);
+    QCOMPARE(answerer.texts, QStringList{"Transition cannot fire!"});
+    w.clickNode(2, 1);
+    QCOMPARE(w.value(1, 1), 0);
+    w.clickCell(4, 1);
+    QCOMPARE(w.cell(4, 1)->Tag(), ArcCode::Left);
+    QCOMPARE(answerer.texts.size(), 1);
 }
 
 QTEST_MAIN(RunModeTest)

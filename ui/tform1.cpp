@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -70,9 +71,13 @@ TForm1::TForm1(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-    NetArea->installEventFilter(this);
 
     FormCreate();
+
+    // Mouse releases are looked at as the window receives them, before Qt
+    // hands them to the control that took the press (see eventFilter).
+    create();
+    windowHandle()->installEventFilter(this);
 }
 
 // ---- Net view --------------------------------------------------------------
@@ -152,16 +157,18 @@ QPixmap TForm1::glyphFor(int code) const
 // ---- Mouse and keyboard ----------------------------------------------------
 
 // A left release belongs to the node where the left button went down, and Qt
-// delivers it there. Any other release belongs to the node under the pointer:
-// whatever took the press passes it on to the net area, which looks.
+// delivers it there. Any other release belongs to the node under the pointer,
+// wherever the press began, so it is taken here before Qt would hand it to the
+// control that took the press.
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == NetArea && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
         if (release->button() != Qt::LeftButton)
-            if (auto *node = qobject_cast<TItem *>(NetArea->childAt(release->position().toPoint())))
+            if (auto *node = qobject_cast<TItem *>(childAt(release->position().toPoint()))) {
                 Shape1MouseUp(node, release->button());
-        return true;
+                return true;
+            }
     }
     return QWidget::eventFilter(watched, event);
 }
