@@ -104,7 +104,7 @@ public:
 
         for (int I = 1; I <= VisibleColumns; ++I)
             for (int J = 1; J <= VisibleRows; ++J) {
-                TItem *node = form.net.Items(I, J);
+                TItem *node = &form.net.Items(I, J);
                 node->setState(isTransitionAt(I, J) ? TItemState::Transition : TItemState::Place);
                 (isTransitionAt(I, J) ? transitions : places).push_back(node);
             }
@@ -112,10 +112,9 @@ public:
             for (int r = 1; r <= VisibleCellRows; ++r) {
                 if (!isArcCell({c, r}))
                     continue;
-                TArcCell *cell = form.net.Arrows(c, r);
-                while (cell->Tag() != fullNetCode({c, r}))
-                    cell->cycle();
-                cell->setPicture(form.glyphFor(cell->Tag()));
+                TArcCell &cell = form.net.Arrows(c, r);
+                while (cell.Tag() != fullNetCode({c, r}))
+                    cell.cycle();
             }
         refill();
         form.findChild<QPushButton *>(QStringLiteral("RunButton"))->click();
@@ -126,10 +125,15 @@ public:
     {
         for (TItem *place : places)
             place->setValue(Tokens);
+        form.findChild<QWidget *>(QStringLiteral("NetArea"))->update();
     }
 
     // Where a user clicks a node: left of its count label, in window coordinates.
-    QPoint pointOf(const TItem *node) const { return node->mapTo(&form, QPoint(2, 10)); }
+    QPoint pointOf(const TItem *node) const
+    {
+        const QWidget *area = form.findChild<QWidget *>(QStringLiteral("NetArea"));
+        return area->mapTo(&form, QPoint((node->X - 1) * 40 + 5 + 2, (node->Y - 1) * 40 + 5 + 10));
+    }
 
     // A left click through the window, routed by Qt as a real one is; a second
     // apart from the last, so that no two make a double click.
@@ -213,7 +217,7 @@ void BM_runModeClick(benchmark::State &state)
     FullNet &net = fullNet();
     size_t k = 0;
     const TItem *probe = net.transitions[net.transitions.size() / 2];
-    const TItem *input = net.form.net.Items(probe->X - 1, probe->Y);
+    const TItem *input = &net.form.net.Items(probe->X - 1, probe->Y);
     const int before = input->Value();
     net.click(net.pointOf(probe));
     QApplication::processEvents();
@@ -254,8 +258,8 @@ void BM_runModeClickRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_runModeClickRepaint)->UseManualTime();
 
-// Construction of the window: its description, then FormCreate's 200 nodes,
-// 630 arc cells and 30 grid lines. Destruction is left out.
+// Construction of the window: its description, then FormCreate, which gives
+// the net area its net. Destruction is left out.
 void BM_FormCreate(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -337,7 +341,8 @@ int main(int argc, char *argv[])
     std::printf("Medians per operation, wall time and CPU time of the thread:\n");
     for (const auto &[name, f] : reporter.figures)
         std::printf("  %-24s %10.2f us wall %10.2f us CPU\n", name.c_str(), f.wallUs, f.cpuUs);
-    printTarget(reporter, "BM_colorTransitions", "marking pass on the full visible net", 2);
-    printTarget(reporter, "BM_runModeClick", "run-mode click handled, before painting", 100);
+    // No slower than when every node was a widget of its own (bench/README.md).
+    printTarget(reporter, "BM_colorTransitions", "marking pass on the full visible net", 0.61);
+    printTarget(reporter, "BM_runModeClick", "run-mode click handled, before painting", 46);
     return 0;
 }

@@ -126,16 +126,15 @@ QString listed(const QStringList &timers)
 void drawRoundabout(TForm1 &form)
 {
     TNet &net = form.net;
-    net.Items(1, 1)->setState(TItemState::Place);
-    net.Items(1, 1)->setValue(1);
-    net.Items(2, 1)->setState(TItemState::Transition);
-    net.Items(3, 1)->setState(TItemState::Place);
-    net.Items(2, 2)->setState(TItemState::Transition);
+    net.Items(1, 1).setState(TItemState::Place);
+    net.Items(1, 1).setValue(1);
+    net.Items(2, 1).setState(TItemState::Transition);
+    net.Items(3, 1).setState(TItemState::Place);
+    net.Items(2, 2).setState(TItemState::Transition);
     const auto arc = [&](int c, int r, int code) {
-        TArcCell *cell = net.Arrows(c, r);
-        while (cell->Tag() != code)
-            cell->cycle();
-        cell->setPicture(form.glyphFor(code));
+        TArcCell &cell = net.Arrows(c, r);
+        while (cell.Tag() != code)
+            cell.cycle();
     };
     arc(2, 1, ArcCode::Right); // A -> T
     arc(4, 1, ArcCode::Right); // T -> B
@@ -173,7 +172,7 @@ int main(int argc, char *argv[])
     form.findChild<QPushButton *>(QStringLiteral("Button1"))->click(); // start auto
     settle();
     const Sample running = measure(form, seconds * 1000);
-    const int marked = int(std::ranges::count_if(form.net.Items, [](const TItem *n) { return n->isMarked(); }));
+    const int marked = int(std::ranges::count_if(form.net.Items, [](const TItem &n) { return n.isMarked(); }));
 
     std::printf("Idle on %s, %d s each\n", qPrintable(label), seconds);
     std::printf("  shown, idle:  Timer1 %s; timers: %s; %ld wake-ups, %d event loop passes; CPU %.2f ms\n",

@@ -1,11 +1,12 @@
-// Runs the start-up programs of the real window and of the floor in turn and
+// Runs the start-up programs of the real window and of its floors in turn and
 // compares them: wall time from spawn to exit, time to the first frame, peak
 // resident memory and CPU time of each child, medians over all runs.
 //
-//   startup_runner [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [TEXT_FLOOR_PROGRAM]
+//   startup_runner [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]
 //
-// The targets compare the window with the floor; a third program, the floor
-// with one line of text, shows how much of the difference is loading fonts.
+// The targets compare the window with the first floor: the same window with
+// an empty net area, so they measure what the net costs. Further floors (an
+// empty top-level window, one with a line of text) show where the rest goes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +23,8 @@
 
 namespace {
 
-constexpr double WallTarget = 1.2; // times the floor's wall time
-constexpr double MemoryTargetMiB = 4.0; // above the floor's peak
+constexpr double WallTarget = 1.05; // times the floor's wall time
+constexpr double MemoryTargetMiB = 0.5; // above the floor's peak
 
 long long monotonicNs()
 {
@@ -119,7 +120,7 @@ double medianPhase(const std::vector<Run> &runs, const std::string &name)
 
 void printRow(const char *name, const std::vector<Run> &runs)
 {
-    std::printf("  %-17s %8.1f %8.1f %8.1f %8.1f   %7.1f %7.1f %7.1f\n", name,
+    std::printf("  %-24s %8.1f %8.1f %8.1f %8.1f   %7.1f %7.1f %7.1f\n", name,
         medianOf(runs, [](const Run &r) { return r.wallMs; }), medianPhase(runs, "frame"),
         medianOf(runs, [](const Run &r) { return r.peakMiB; }), medianOf(runs, [](const Run &r) { return r.cpuMs; }),
         medianPhase(runs, "main"), medianPhase(runs, "application"), medianPhase(runs, "window"));
@@ -143,15 +144,15 @@ int main(int argc, char *argv[])
         else
             programs.push_back(arg);
     }
-    if (programs.size() != 2 && programs.size() != 3) {
+    if (programs.size() < 2) {
         std::fprintf(stderr,
-            "usage: %s [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [TEXT_FLOOR_PROGRAM]\n",
+            "usage: %s [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]\n",
             argv[0]);
         return 2;
     }
 
     // Warm the page cache and font caches, then alternate so that drift in
-    // the machine's load falls on both alike.
+    // the machine's load falls on all alike.
     std::vector<std::vector<Run>> results(programs.size());
     for (int i = 0; i < warmup + runs; ++i)
         for (size_t p = 0; p < programs.size(); ++p) {
@@ -163,32 +164,25 @@ int main(int argc, char *argv[])
 
     std::printf(
         "Start-up on %s: %d runs of each, alternating, after %d warm-up runs; medians\n", label.c_str(), runs, warmup);
-    std::printf("  %-17s %8s %8s %8s %8s   %-31s\n", "", "wall ms", "frame ms", "peak MiB", "CPU ms",
+    std::printf("  %-24s %8s %8s %8s %8s   %-31s\n", "", "wall ms", "frame ms", "peak MiB", "CPU ms",
         "reached at ms: main app window");
-    printRow("window (TForm1)", window);
-    printRow("floor (QWidget)", floor);
-    if (results.size() > 2)
-        printRow("floor + text", results[2]);
+    for (size_t p = 0; p < programs.size(); ++p)
+        printRow(programs[p].substr(programs[p].find_last_of('/') + 1).c_str(), results[p]);
 
-    const double wallRatio = medianOf(window, [](const Run &r) { return r.wallMs; })
-        / medianOf(floor, [](const Run &r) { return r.wallMs; });
-    const double frameRatio = medianPhase(window, "frame") / medianPhase(floor, "frame");
-    const double extraMiB = medianOf(window, [](const Run &r) { return r.peakMiB; })
-        - medianOf(floor, [](const Run &r) { return r.peakMiB; });
     const auto wall = [](const Run &r) { return r.wallMs; };
     const auto cpu = [](const Run &r) { return r.cpuMs; };
     const auto peak = [](const Run &r) { return r.peakMiB; };
-    std::printf("  window against the floor: first frame %.2fx, CPU time %.2fx\n", frameRatio,
-        medianOf(window, cpu) / medianOf(floor, cpu));
-    if (results.size() > 2)
-        std::printf(
-            "  window against the floor with text: wall %.2fx, first frame %.2fx, CPU %.2fx, memory %+.1f MiB\n",
-            medianOf(window, wall) / medianOf(results[2], wall),
-            medianPhase(window, "frame") / medianPhase(results[2], "frame"),
-            medianOf(window, cpu) / medianOf(results[2], cpu), medianOf(window, peak) - medianOf(results[2], peak));
-    std::printf("target  start-up wall time, %s: %.2fx the floor (target <= %.2fx): %s\n", label.c_str(), wallRatio,
-        WallTarget, wallRatio <= WallTarget ? "met" : "MISSED");
-    std::printf("target  peak memory, %s: floor %+.1f MiB (target <= %+.1f MiB): %s\n", label.c_str(), extraMiB,
-        MemoryTargetMiB, extraMiB <= MemoryTargetMiB ? "met" : "MISSED");
+    for (size_t p = 1; p < programs.size(); ++p)
+        std::printf("  window against %s: wall %.3fx, first frame %.3fx, CPU %.3fx, memory %+.2f MiB\n",
+            programs[p].substr(programs[p].find_last_of('/') + 1).c_str(),
+            medianOf(window, wall) / medianOf(results[p], wall),
+            medianPhase(window, "frame") / medianPhase(results[p], "frame"),
+            medianOf(window, cpu) / medianOf(results[p], cpu), medianOf(window, peak) - medianOf(results[p], peak));
+    const double wallRatio = medianOf(window, wall) / medianOf(floor, wall);
+    const double extraMiB = medianOf(window, peak) - medianOf(floor, peak);
+    std::printf("target  start-up wall time, %s: %.3fx the empty net area (target <= %.2fx): %s\n", label.c_str(),
+        wallRatio, WallTarget, wallRatio <= WallTarget ? "met" : "MISSED");
+    std::printf("target  peak memory, %s: empty net area %+.2f MiB (target <= %+.1f MiB): %s\n", label.c_str(),
+        extraMiB, MemoryTargetMiB, extraMiB <= MemoryTargetMiB ? "met" : "MISSED");
     return 0;
 }

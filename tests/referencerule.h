@@ -104,14 +104,14 @@ struct NetSnapshot {
     static NetSnapshot of(const TNet &net)
     {
         NetSnapshot s;
-        for (const TItem *n : net.Items) {
-            s.states[node(n->X, n->Y)] = n->State();
-            s.values[node(n->X, n->Y)] = n->Value();
+        for (const TItem &n : net.Items) {
+            s.states[node(n.X, n.Y)] = n.State();
+            s.values[node(n.X, n.Y)] = n.Value();
         }
         for (int c = 1; c <= CELLCOLS; ++c)
             for (int r = 1; r <= CELLROWS; ++r)
                 if (isArcCell({c, r}))
-                    s.codes[cell(c, r)] = net.Arrows(c, r)->Tag();
+                    s.codes[cell(c, r)] = net.Arrows(c, r).Tag();
         return s;
     }
 

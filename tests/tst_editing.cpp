@@ -51,7 +51,7 @@ void EditingTest::anyButtonCyclesTheKind()
 {
     QFETCH(Qt::MouseButton, button);
     WindowFixture w;
-    const auto pixel = [&](QPoint p) { return w.node(3, 2)->grab().toImage().pixel(p); };
+    const auto pixel = [&](QPoint p) { return w.nodePicture(3, 2).pixel(p); };
 
     w.clickNode(3, 2, button);
     QCOMPARE(w.state(3, 2), TItemState::Place);
@@ -78,7 +78,7 @@ void EditingTest::kindChangeAlwaysEmptiesTheNode()
         w.clickNode(1, 1);
         QCOMPARE(w.state(1, 1), next);
         QCOMPARE(w.value(1, 1), 0);
-        QVERIFY(w.node(1, 1)->Lab()->isHidden());
+        QVERIFY(w.node(1, 1)->Lab().isEmpty());
     }
 }
 
@@ -107,14 +107,12 @@ void EditingTest::valueModeLeftAddsRightTakesOthersOnlyRefresh()
     WindowFixture w;
     chooseValueMode(w);
     w.draw({"o"});
-    w.node(1, 1)->setValue(before);
+    w.setValue(1, 1, before);
 
     w.clickNode(1, 1, button);
     QCOMPARE(w.value(1, 1), after);
     QCOMPARE(w.state(1, 1), TItemState::Place);
-    TCountLabel *label = w.node(1, 1)->Lab();
-    QCOMPARE(label->text(), after == 0 ? QString() : QString::number(after));
-    QCOMPARE(label->isHidden(), after == 0);
+    QCOMPARE(w.node(1, 1)->Lab(), after == 0 ? QString() : QString::number(after));
 }
 
 // Counts belong to places only: value clicks on anything else do nothing.
@@ -152,9 +150,9 @@ void EditingTest::everyReleaseOfADoubleClickCounts()
 void EditingTest::doubleClickTurnsAnArrowOnce()
 {
     WindowFixture w;
-    w.doubleClick(w.at(w.cell(2, 2)));
+    w.doubleClick(w.atCell(2, 2));
     QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::DownRight);
-    w.doubleClick(w.at(w.cell(2, 2)), Qt::RightButton);
+    w.doubleClick(w.atCell(2, 2), Qt::RightButton);
     QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::DownRight);
 }
 
@@ -190,28 +188,28 @@ void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise()
 
     WindowFixture w;
     w.draw({". o"}); // node (2, 1) is a place whose count label lies over it
-    w.node(2, 1)->setValue(5);
+    w.setValue(2, 1, 5);
     QPoint start;
     if (from.startsWith("node"))
         start = w.atNode(1, 1);
     else if (from == "cell")
-        start = w.at(w.cell(2, 2));
+        start = w.atCell(2, 2);
     else if (from == "label")
-        start = w.at(w.node(2, 1)->Lab());
+        start = w.atLabel(2, 1);
     else if (from == "control")
         start = w.at(w.control("ShowGridBox"), {5, 8});
     else if (from == "window")
         start = QPoint(3, 296); // between the two group boxes
     else
-        start = w.netArea()->mapTo(&w.form, QPoint(2, 2));
+        start = w.inNet(QPoint(2, 2));
     const QPoint end = from == "node outside" ? w.at(w.control("ControlPanel")) : w.atNode(3, 1);
 
     w.drag(start, end, button);
-    for (const TItem *n : w.form.net.Items) {
-        const TItemState expected = n->X == 2 && n->Y == 1 ? TItemState::Place
-            : NodePos{n->X, n->Y} == changed               ? TItemState::Place
-                                                           : TItemState::Empty;
-        QCOMPARE(n->State(), expected);
+    for (const TItem &n : w.form.net.Items) {
+        const TItemState expected = n.X == 2 && n.Y == 1 ? TItemState::Place
+            : NodePos{n.X, n.Y} == changed               ? TItemState::Place
+                                                         : TItemState::Empty;
+        QCOMPARE(n.State(), expected);
     }
     QCOMPARE(w.value(2, 1), 5);
     QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::NoneD);
@@ -225,16 +223,15 @@ void EditingTest::clickOnCountDigitsChangesNothing()
     WindowFixture w;
     chooseValueMode(w);
     w.draw({"4"});
-    TCountLabel *label = w.node(1, 1)->Lab();
-    QVERIFY(label->isVisible());
-    w.click(w.at(label), Qt::LeftButton);
-    w.click(w.at(label), Qt::RightButton);
+    const QPoint digits = w.atLabel(1, 1);
+    w.click(digits, Qt::LeftButton);
+    w.click(digits, Qt::RightButton);
     QCOMPARE(w.value(1, 1), 4);
     w.clickNode(1, 1);
     QCOMPARE(w.value(1, 1), 5);
 
     w.click(w.at(w.control("RadioButtonType"), {5, 8}));
-    w.click(w.at(label));
+    w.click(digits);
     QCOMPARE(w.state(1, 1), TItemState::Place);
 }
 
@@ -260,10 +257,10 @@ void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
     QFETCH(QStringList, glyphs);
     WindowFixture w;
     TArcCell *arc = w.cell(cell.c, cell.r);
-    const QRect visible = arc->geometry() & w.netArea()->rect();
+    const QRect visible = w.cellRect(cell.c, cell.r) & w.netArea()->rect();
     const QImage empty = w.netPicture().copy(visible);
     for (int k = 0; k < codes.size(); ++k) {
-        w.click(w.at(arc, {3, 3}));
+        w.click(w.inNet(visible.topLeft() + QPoint(3, 3)));
         QCOMPARE(arc->Tag(), codes[k]);
         const QImage shown = w.netPicture().copy(visible);
         if (glyphs[k].isEmpty())

@@ -1,5 +1,6 @@
 // The eight arrow glyphs: 20 x 20, 24 bits a pixel, black one-pixel strokes on
 // white, exactly as drawn below, and each shown for its own arc code.
+#include "netgeometry.h"
 #include "windowfixture.h"
 
 #include <QFile>
@@ -42,6 +43,8 @@ private slots:
     void glyphIsExactlyItsStrokes();
     void arcCellShowsTheGlyphOfItsCode_data();
     void arcCellShowsTheGlyphOfItsCode();
+    void strokesDrawnAtNormalSizeAreTheBitmap_data();
+    void strokesDrawnAtNormalSizeAreTheBitmap();
 };
 
 void GlyphsTest::glyphIsExactlyItsStrokes_data()
@@ -115,6 +118,30 @@ void GlyphsTest::arcCellShowsTheGlyphOfItsCode()
         QVERIFY(shown.isNull());
     else
         QCOMPARE(shown, QImage(":/resources/" + file + ".bmp").convertToFormat(QImage::Format_RGB32));
+}
+
+void GlyphsTest::strokesDrawnAtNormalSizeAreTheBitmap_data()
+{
+    arcCellShowsTheGlyphOfItsCode_data();
+}
+
+// On screens of other densities arrows are drawn from their strokes: at 100 %
+// those strokes give exactly the bitmap.
+void GlyphsTest::strokesDrawnAtNormalSizeAreTheBitmap()
+{
+    QFETCH(int, code);
+    QFETCH(QString, file);
+    QImage drawn(20, 20, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    for (const QRect &run : TNetGeometry(1).glyph(code))
+        for (int y = run.top(); y <= run.bottom(); ++y)
+            for (int x = run.left(); x <= run.right(); ++x)
+                drawn.setPixel(x, y, Black);
+    QImage expected(20, 20, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    if (!file.isEmpty())
+        expected = QImage(":/resources/" + file + ".bmp").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn, expected);
 }
 
 QTEST_MAIN(GlyphsTest)

@@ -1,35 +1,93 @@
-// The net drawn on a screen of device pixel ratio 2 (run with QT_SCALE_FACTOR=2):
-// as sharp as on a normal screen, in the same logical geometry.
+// The net at the device pixel ratios of common desktops (100 % to 300 %): every
+// line of a kind one width, nodes one size with equal sides, arrows unbroken,
+// and at whole ratios exactly the 100 % picture with each pixel enlarged.
 #include "windowfixture.h"
 
 #include <QImage>
 
+#include <cmath>
 #include <memory>
+#include <set>
+
+Q_DECLARE_METATYPE(CellPos)
 
 namespace {
 
-constexpr int Ratio = 2;
-
-// What a part of the net area shows, in device pixels.
-QImage devicePixels(WindowFixture &w, const QRect &logical)
+// The net area as a screen of this ratio shows it: what QWidget::grab() gives
+// on such a screen, in device pixels.
+QImage grabAt(QWidget *widget, double ratio)
 {
-    return w.netArea()->grab(logical).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The same part as a screen of ratio 1 shows it.
-QImage normalPixels(WindowFixture &w, const QRect &logical)
-{
-    QImage picture(logical.size(), QImage::Format_RGB32);
+    QImage picture(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::red); // shows through wherever the view leaves a pixel unpainted
+    widget->render(&picture);
     picture.setDevicePixelRatio(1);
-    w.netArea()->render(&picture, {}, QRegion(logical));
     return picture;
 }
 
-// Every pixel of a 1x picture as a Ratio x Ratio block.
-QImage doubled(const QImage &picture)
+// The device pixels that a logical rectangle of the net area covers.
+QRect deviceCover(const QRect &logical, double ratio)
 {
-    return picture.convertToFormat(QImage::Format_RGB32)
-        .scaled(picture.size() * Ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const int left = int(std::floor(logical.left() * ratio)), top = int(std::floor(logical.top() * ratio));
+    return QRect(QPoint(left, top),
+        QPoint(int(std::ceil((logical.right() + 1) * ratio)) - 1, int(std::ceil((logical.bottom() + 1) * ratio)) - 1));
+}
+
+// The smallest rectangle around the pixels of one colour within an area.
+QRect boundsOf(const QImage &picture, const QRect &area, QRgb colour)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) == colour)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Lengths of the runs of one colour along a row or a column of a picture.
+QList<int> runs(const QImage &picture, QPoint from, QPoint step, int count, QRgb colour)
+{
+    QList<int> lengths;
+    int run = 0;
+    for (int k = 0; k < count; ++k, from += step) {
+        if (picture.pixel(from) == colour) {
+            ++run;
+            continue;
+        }
+        if (run)
+            lengths << run;
+        run = 0;
+    }
+    if (run)
+        lengths << run;
+    return lengths;
+}
+
+// How many pieces the pixels of one colour make, neighbours counted all round.
+int pieces(const QImage &picture, const QRect &area, QRgb colour)
+{
+    std::set<std::pair<int, int>> left;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (picture.pixel(x, y) == colour)
+                left.insert({x, y});
+    int count = 0;
+    while (!left.empty()) {
+        ++count;
+        std::vector<std::pair<int, int>> todo{*left.begin()};
+        left.erase(left.begin());
+        while (!todo.empty()) {
+            const auto [x, y] = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (const auto it = left.find({x + dx, y + dy}); it != left.end()) {
+                        todo.push_back(*it);
+                        left.erase(it);
+                    }
+        }
+    }
+    return count;
 }
 
 // The first pixel where two pictures differ, for a readable failure.
@@ -52,9 +110,12 @@ QString firstDifference(const QImage &shown, const QImage &expected)
     return {};
 }
 
-} // namespace
+QString pixelName(QPoint p)
+{
+    return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
+}
 
-Q_DECLARE_METATYPE(TextNet)
+} // namespace
 
 class HiDpiTest : public QObject {
     Q_OBJECT
@@ -62,27 +123,40 @@ class HiDpiTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void geometryStaysInLogicalPixels();
-    void glyphIsItsBitmapWithEveryPixelDoubled_data();
-    void glyphIsItsBitmapWithEveryPixelDoubled();
-    void nodeOutlineHasNoGreyEdge_data();
-    void nodeOutlineHasNoGreyEdge();
-    void gridLineIsTwoDevicePixelsOfPureGrey();
-    void netIsItsNormalPictureWithEveryPixelDoubled();
+    void gridLinesAreOneWidth_data() { ratios(); }
+    void gridLinesAreOneWidth();
+    void nodesAreOneSizeWithEqualSides_data() { ratios(); }
+    void nodesAreOneSizeWithEqualSides();
+    void arrowStrokesAreUnbrokenAndOneWidth_data();
+    void arrowStrokesAreUnbrokenAndOneWidth();
+    void wholeRatioIsTheNormalPictureEnlarged_data();
+    void wholeRatioIsTheNormalPictureEnlarged();
+    void countsAreDrawnAtDeviceResolution();
+    void screenShowsThePictureOfItsRatio();
 
 private:
+    // The ratios of common desktops, each with the width its lines must have:
+    // round(ratio) device pixels.
+    static void ratios()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("line");
+        QTest::newRow("100 %") << 1.0 << 1;
+        QTest::newRow("125 %") << 1.25 << 1;
+        QTest::newRow("150 %") << 1.5 << 2;
+        QTest::newRow("175 %") << 1.75 << 2;
+        QTest::newRow("200 %") << 2.0 << 2;
+        QTest::newRow("250 %") << 2.5 << 3;
+        QTest::newRow("300 %") << 3.0 << 3;
+    }
+
     // One window for all cases: each draws its whole net afresh.
     std::unique_ptr<WindowFixture> window;
 };
 
-// Everything below means something only on a screen of ratio 2.
 void HiDpiTest::initTestCase()
 {
     window = std::make_unique<WindowFixture>();
-    if (window->form.devicePixelRatio() != Ratio)
-        QFAIL(qPrintable(QStringLiteral("device pixel ratio is %1: run with QT_SCALE_FACTOR=%2")
-                             .arg(window->form.devicePixelRatio())
-                             .arg(Ratio)));
 }
 
 void HiDpiTest::cleanupTestCase()
@@ -90,119 +164,155 @@ void HiDpiTest::cleanupTestCase()
     window.reset();
 }
 
-// Nodes, arc cells and the net area keep their sizes and places in logical pixels.
-void HiDpiTest::geometryStaysInLogicalPixels()
+// Across the empty cells below the first row of nodes every vertical line is
+// one run of grey of the line width, and so is every horizontal line across
+// the cells right of the first column.
+void HiDpiTest::gridLinesAreOneWidth()
 {
+    QFETCH(double, ratio);
+    QFETCH(int, line);
     WindowFixture &w = *window;
     w.draw(TextNet{" "});
-    QCOMPARE(w.netArea()->size(), QSize(484, 263));
-    QCOMPARE(w.node(1, 1)->geometry(), QRect(5, 5, 20, 20));
-    QCOMPARE(w.node(12, 7)->geometry(), QRect(445, 245, 20, 20));
-    QCOMPARE(w.cell(2, 1)->geometry(), QRect(25, 5, 20, 20));
-    QCOMPARE(w.cell(24, 13)->geometry(), QRect(465, 245, 20, 20));
-    QCOMPARE(devicePixels(w, w.node(1, 1)->geometry()).size(), QSize(40, 40));
+    const QImage picture = grabAt(w.netArea(), ratio);
+
+    const QRect across = deviceCover(w.cellRect(1, 2), ratio); // between node rows 1 and 2
+    const int row = across.center().y();
+    const QList<int> vertical = runs(picture, {0, row}, {1, 0}, picture.width(), Grey);
+    QCOMPARE(vertical.size(), 12); // node columns 1 to 12 show
+    for (int width : vertical)
+        QCOMPARE(width, line);
+
+    const int column = deviceCover(w.cellRect(2, 1), ratio).center().x();
+    const QList<int> horizontal = runs(picture, {column, 0}, {0, 1}, picture.height(), Grey);
+    QCOMPARE(horizontal.size(), 7); // node rows 1 to 7 show
+    for (int width : horizontal)
+        QCOMPARE(width, line);
 }
 
-void HiDpiTest::glyphIsItsBitmapWithEveryPixelDoubled_data()
+// Places, transitions and marked transitions apart from each other and from
+// any arrow: every node is a square of one device size; a transition's square
+// is its outline with four sides of the line width, a place's circle touches
+// the middle of each side with the line width and leaves the corners white.
+void HiDpiTest::nodesAreOneSizeWithEqualSides()
 {
-    QTest::addColumn<TextNet>("net");
-    QTest::addColumn<QPoint>("cell");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("down") << TextNet{" ", "v"} << QPoint(1, 2) << "down";
-    QTest::newRow("up") << TextNet{" ", "^"} << QPoint(1, 2) << "up";
-    QTest::newRow("left") << TextNet{" <"} << QPoint(2, 1) << "left";
-    QTest::newRow("right") << TextNet{" >"} << QPoint(2, 1) << "right";
-    QTest::newRow("down-right") << TextNet{" ", " c"} << QPoint(2, 2) << "down-right";
-    QTest::newRow("down-left") << TextNet{" ", " z"} << QPoint(2, 2) << "down-left";
-    QTest::newRow("up-left") << TextNet{" ", " q"} << QPoint(2, 2) << "up-left";
-    QTest::newRow("up-right") << TextNet{" ", " e"} << QPoint(2, 2) << "up-right";
-}
-
-// An arrow shows each of its bitmap's pixels as a 2 x 2 block, with no
-// smoothing: the black strokes stay black and two device pixels wide.
-void HiDpiTest::glyphIsItsBitmapWithEveryPixelDoubled()
-{
-    QFETCH(TextNet, net);
-    QFETCH(QPoint, cell);
-    QFETCH(QString, file);
+    QFETCH(double, ratio);
+    QFETCH(int, line);
     WindowFixture &w = *window;
-    w.draw(net);
+    w.draw(TextNet{"T . o . T", "", "o . T . o", "", "T . o . T"});
+    w.node(5, 1)->setMarked(true);
+    w.node(3, 2)->setMarked(true);
+    w.netArea()->update();
+    const QImage picture = grabAt(w.netArea(), ratio);
 
-    const QImage shown = devicePixels(w, w.cell(cell.x(), cell.y())->geometry());
-    const QImage expected = doubled(QImage(":/resources/" + file + ".bmp"));
-    QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
-}
-
-void HiDpiTest::nodeOutlineHasNoGreyEdge_data()
-{
-    QTest::addColumn<TextNet>("net");
-    QTest::addColumn<QPoint>("node");
-    QTest::addColumn<bool>("running");
-    QTest::addColumn<QRgb>("outline");
-    QTest::newRow("place") << TextNet{"o"} << QPoint(1, 1) << false << Black;
-    QTest::newRow("transition") << TextNet{"T"} << QPoint(1, 1) << false << Black;
-    QTest::newRow("enabled transition") << TextNet{"1>T"} << QPoint(2, 1) << true << Blue;
-    // An empty node's white diamond hides the grid lines that cross it.
-    QTest::newRow("empty") << TextNet{" "} << QPoint(1, 1) << false << White;
-}
-
-// A place's circle and a transition's square are drawn in their outline
-// colour on white and nothing in between, and the outline is closed all round.
-void HiDpiTest::nodeOutlineHasNoGreyEdge()
-{
-    QFETCH(TextNet, net);
-    QFETCH(QPoint, node);
-    QFETCH(bool, running);
-    QFETCH(QRgb, outline);
-    WindowFixture &w = *window;
-    w.draw(net);
-    if (running)
-        w.form.colorTransitions(true);
-
-    const QImage shown = devicePixels(w, w.node(node.x(), node.y())->geometry());
-    QCOMPARE(shown.size(), QSize(40, 40));
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb pixel = shown.pixel(x, y);
-            QVERIFY2(pixel == White || pixel == outline,
-                qPrintable(QStringLiteral("pixel (%1, %2) is #%3")
-                               .arg(x)
-                               .arg(y)
-                               .arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))));
+    QSet<int> sizes;
+    for (int I = 1; I <= 5; I += 2)
+        for (int J = 1; J <= 3; ++J) {
+            const TItem &node = *w.node(I, J);
+            const QRgb ink = node.isMarked() ? Blue : Black;
+            const QRect box = boundsOf(picture, deviceCover(w.nodeRect(I, J), ratio), ink);
+            const QString where = QStringLiteral("node (%1, %2)").arg(I).arg(J);
+            QVERIFY2(box.width() == box.height(), qPrintable(where + " is not square"));
+            sizes << box.width();
+            const QPoint mid = box.center();
+            const QList<int> acrossRow = runs(picture, {box.left(), mid.y()}, {1, 0}, box.width(), ink);
+            const QList<int> acrossColumn = runs(picture, {mid.x(), box.top()}, {0, 1}, box.height(), ink);
+            QCOMPARE(acrossRow, (QList<int>{line, line}));
+            QCOMPARE(acrossColumn, (QList<int>{line, line}));
+            QCOMPARE(picture.pixel(mid), White);
+            const QRgb corner = node.State() == TItemState::Transition ? ink : White;
+            for (QPoint p : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                QVERIFY2(picture.pixel(p) == corner, qPrintable(where + " has the wrong corner at " + pixelName(p)));
+            if (node.State() == TItemState::Transition) // its outline runs unbroken along each side
+                for (int k = 0; k < line; ++k) {
+                    QCOMPARE(runs(picture, box.topLeft() + QPoint(0, k), {1, 0}, box.width(), ink).size(), 1);
+                    QCOMPARE(runs(picture, box.topLeft() + QPoint(k, 0), {0, 1}, box.height(), ink).size(), 1);
+                }
         }
-    // Crossing the node through its centre, each way, meets the outline on
-    // both sides of a white inside: two device pixels, to the node's edge.
-    const int mid = shown.width() / 2;
-    for (int x : {0, 1, 38, 39})
-        QCOMPARE(shown.pixel(x, mid), outline);
-    for (int y : {0, 1, 38, 39})
-        QCOMPARE(shown.pixel(mid, y), outline);
-    QCOMPARE(shown.pixel(mid, mid), White);
+    QCOMPARE(sizes.size(), 1);
+    QVERIFY(std::abs(*sizes.begin() - 20 * ratio) <= 1);
 }
 
-// A grid line is as crisp as the rest: two device pixels of pure grey,
-// pure white on either side.
-void HiDpiTest::gridLineIsTwoDevicePixelsOfPureGrey()
+void HiDpiTest::arrowStrokesAreUnbrokenAndOneWidth_data()
 {
-    WindowFixture &w = *window;
-    w.draw(TextNet{" "});
-    // The arc cells below node (1, 1) and to its right, without arcs: the
-    // line through node column 1 runs down the middle of the first.
-    const QRect between(5, 25, 40, 20);
-    QImage expected(between.size() * Ratio, QImage::Format_RGB32);
-    expected.fill(White);
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x : {20, 21})
-            expected.setPixel(x, y, Grey);
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("arrow"); // a one-arrow net in text
+    QTest::addColumn<CellPos>("cell");
+    // Rows of the text picture split at '|'; each arrow away from every node.
+    const struct {
+        const char *name, *net;
+        CellPos cell;
+    } arrows[] = {
+        {"down", " |  v", {3, 2}},
+        {"up", " |  ^", {3, 2}},
+        {"left", " | |   <", {4, 3}},
+        {"right", " | |   >", {4, 3}},
+        {"down-right", " |   c", {4, 2}},
+        {"down-left", " |   z", {4, 2}},
+        {"up-left", " |   q", {4, 2}},
+        {"up-right", " |   e", {4, 2}},
+    };
+    const struct {
+        const char *name;
+        double ratio;
+        int line;
+    } screens[] = {{"100 %", 1, 1}, {"125 %", 1.25, 1}, {"150 %", 1.5, 2}, {"175 %", 1.75, 2}, {"200 %", 2, 2},
+        {"250 %", 2.5, 3}, {"300 %", 3, 3}};
+    for (const auto &s : screens)
+        for (const auto &a : arrows)
+            QTest::addRow("%s, %s", a.name, s.name) << s.ratio << s.line << QString::fromLatin1(a.net) << a.cell;
+}
 
-    const QImage shown = devicePixels(w, between);
-    QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
+// Each arrow is one unbroken piece of black, and its shaft, away from the
+// head, is the line width across: along every row for a vertical or
+// diagonal shaft, along every column for a horizontal one.
+void HiDpiTest::arrowStrokesAreUnbrokenAndOneWidth()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, line);
+    QFETCH(QString, arrow);
+    QFETCH(CellPos, cell);
+    WindowFixture &w = *window;
+    std::vector<std::string> lines;
+    for (const QString &row : arrow.split('|'))
+        lines.push_back(row.toStdString());
+    const TextNet net(lines);
+    QVERIFY(!isNoArc(net.code(cell)));
+    w.draw(net);
+    const QImage picture = grabAt(w.netArea(), ratio);
+
+    const QRect area = deviceCover(w.cellRect(cell.c, cell.r), ratio);
+    const QRect glyph = boundsOf(picture, area, Black);
+    QVERIFY(!glyph.isEmpty());
+    QCOMPARE(pieces(picture, area, Black), 1);
+    QVERIFY(std::abs(std::max(glyph.width(), glyph.height()) - 20 * ratio) <= 1);
+
+    // The shaft alone: the two fifths of the glyph away from the head.
+    const int code = net.code(cell);
+    const bool headAtEnd
+        = code == ArcCode::Down || code == ArcCode::Right || code == ArcCode::DownRight || code == ArcCode::DownLeft;
+    const bool horizontal = code == ArcCode::Left || code == ArcCode::Right;
+    const int length = horizontal ? glyph.width() : glyph.height(), shaft = length * 2 / 5;
+    const int first = (horizontal ? glyph.left() : glyph.top()) + (headAtEnd ? 0 : length - shaft);
+    for (int k = first; k < first + shaft; ++k)
+        if (horizontal)
+            QCOMPARE(runs(picture, {k, glyph.top()}, {0, 1}, glyph.height(), Black), QList<int>{line});
+        else
+            QCOMPARE(runs(picture, {glyph.left(), k}, {1, 0}, glyph.width(), Black), QList<int>{line});
+}
+
+void HiDpiTest::wholeRatioIsTheNormalPictureEnlarged_data()
+{
+    QTest::addColumn<int>("ratio");
+    QTest::newRow("200 %") << 2;
+    QTest::newRow("300 %") << 3;
 }
 
 // Nodes of every kind, arrows of every direction, empty nodes and grid lines:
-// the whole net area is its ratio-1 picture with every pixel doubled.
-void HiDpiTest::netIsItsNormalPictureWithEveryPixelDoubled()
+// at a whole ratio n the net area is its 100 % picture with every pixel n x n.
+void HiDpiTest::wholeRatioIsTheNormalPictureEnlarged()
 {
+    QFETCH(int, ratio);
     WindowFixture &w = *window;
     w.draw(TextNet{
         "T>o<T . T",
@@ -212,10 +322,44 @@ void HiDpiTest::netIsItsNormalPictureWithEveryPixelDoubled()
         "T<o T T",
     });
     w.form.colorTransitions(true); // some outlines blue, some black
-    const QRect area = w.netArea()->rect();
 
-    const QImage shown = devicePixels(w, area);
-    const QImage expected = doubled(normalPixels(w, area));
+    const QImage shown = grabAt(w.netArea(), ratio);
+    const QImage normal = grabAt(w.netArea(), 1);
+    const QImage expected = normal.scaled(normal.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
+}
+
+// A count is text, drawn at the screen's resolution rather than enlarged: at
+// 200 % some of its 2 x 2 blocks are not of one colour.
+void HiDpiTest::countsAreDrawnAtDeviceResolution()
+{
+    WindowFixture &w = *window;
+    w.draw(TextNet{"o"});
+    w.setValue(1, 1, 48);
+    const QImage picture = grabAt(w.netArea(), 2);
+    const QRect label = deviceCover(w.labelRect(1, 1), 2);
+    int mixed = 0, inked = 0;
+    for (int y = label.top(); y + 1 <= label.bottom(); y += 2)
+        for (int x = label.left(); x + 1 <= label.right(); x += 2) {
+            const QRgb a = picture.pixel(x, y);
+            mixed += a != picture.pixel(x + 1, y) || a != picture.pixel(x, y + 1) || a != picture.pixel(x + 1, y + 1);
+            inked += qGray(a) < 96;
+        }
+    QVERIFY(inked > 0);
+    QVERIFY(mixed > 0);
+}
+
+// Whatever the test process's own ratio (QT_SCALE_FACTOR), the screen shows
+// the net as the checks above see it, after the repaints that clicks cause.
+void HiDpiTest::screenShowsThePictureOfItsRatio()
+{
+    WindowFixture &w = *window;
+    w.draw(TextNet{"T>o", "v", "o"}); // no counts: text comes out a little different at another offset
+    QVERIFY(!w.shownNetPicture().isNull());
+    w.clickNode(3, 2); // a new place, painted where it changed
+    w.clickCell(2, 2); // a new arrow
+    const QImage expected = grabAt(w.netArea(), w.form.devicePixelRatioF());
+    const QImage shown = w.shownNetPicture();
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
 }
 

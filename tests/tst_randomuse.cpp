@@ -124,7 +124,7 @@ public:
 
 private:
     TForm1 &form() { return m_fx->form; }
-    QWidget *netArea() { return m_fx->netArea(); }
+    TNetView *netArea() { return m_fx->netArea(); }
 
     void open()
     {
@@ -143,11 +143,8 @@ private:
         m_autoButton = m_fx->control<QPushButton>("Button1");
         m_quit = m_fx->control("BitBtn1");
         // What each code's cell shows, looked up once: the checks run after every event.
-        for (int code = 0; code < 15; ++code) {
-            const QPixmap glyph = form().glyphFor(code);
-            m_glyphKeys[code] = glyph.isNull() ? 0 : glyph.cacheKey();
-            m_glyphImages[code] = glyph.toImage().convertToFormat(QImage::Format_RGB32);
-        }
+        for (int code = 0; code < 15; ++code)
+            m_glyphImages[code] = form().glyphFor(code).toImage().convertToFormat(QImage::Format_RGB32);
     }
 
     bool inRunMode() { return !m_runPanel->isHidden(); }
@@ -181,28 +178,26 @@ private:
     QPoint pointFor(Aim aim)
     {
         switch (aim) {
-        case Aim::Node: {
-            const TItem *n
-                = m_fx->node(pickIn(m_focus.left(), m_focus.right()), pickIn(m_focus.top(), m_focus.bottom()));
-            return inNetArea(n->geometry());
-        }
+        case Aim::Node:
+            return inNetArea(WindowFixture::nodeRect(
+                pickIn(m_focus.left(), m_focus.right()), pickIn(m_focus.top(), m_focus.bottom())));
         case Aim::Cell: {
             const int c0 = std::max(1, 2 * m_focus.left() - 2), c1 = std::min(VisibleCellColumns, 2 * m_focus.right());
             const int r0 = std::max(1, 2 * m_focus.top() - 2), r1 = std::min(VisibleCellRows, 2 * m_focus.bottom());
             for (;;) {
                 const int c = pickIn(c0, c1), r = pickIn(r0, r1);
                 if (isArcCell({c, r}))
-                    return inNetArea(m_fx->cell(c, r)->geometry());
+                    return inNetArea(WindowFixture::cellRect(c, r));
             }
         }
         case Aim::Label: {
-            std::vector<QWidget *> shown;
-            for (TItem *n : form().net.Items)
-                if (!n->Lab()->isHidden())
-                    shown.push_back(n->Lab());
+            std::vector<QRect> shown;
+            for (const TItem &n : form().net.Items)
+                if (!n.Lab().isEmpty())
+                    shown.push_back(m_fx->labelRect(n.X, n.Y));
             if (shown.empty())
                 return pointFor(Aim::Node);
-            return inNetArea(shown[pick(int(shown.size()))]->geometry());
+            return inNetArea(shown[pick(int(shown.size()))]);
         }
         case Aim::NetArea: return inNetArea(netArea()->rect());
         case Aim::Window: return {pickIn(1, form().width() - 1), pickIn(1, form().height() - 1)};
@@ -444,42 +439,30 @@ private:
 
         const NetSnapshot now = NetSnapshot::of(f.net);
         int transitions = 0, tokens = 0, enabled = 0;
-        for (const TItem *n : f.net.Items) {
-            const NodePos at{n->X, n->Y};
-            const auto where = [n] { return QStringLiteral("node (%1, %2)").arg(n->X).arg(n->Y); };
-            const int v = n->Value();
+        for (const TItem &n : f.net.Items) {
+            const NodePos at{n.X, n.Y};
+            const auto where = [&n] { return QStringLiteral("node (%1, %2)").arg(n.X).arg(n.Y); };
+            const int v = n.Value();
             if (v < 0)
                 return where() + QStringLiteral(" holds %1 tokens").arg(v);
-            if (v != 0 && n->State() != TItemState::Place)
+            if (v != 0 && n.State() != TItemState::Place)
                 return where() + QStringLiteral(" holds %1 tokens but is no place").arg(v);
-            if ((n->X > VisibleColumns || n->Y > VisibleRows) && n->State() != TItemState::Empty)
+            if ((n.X > VisibleColumns || n.Y > VisibleRows) && n.State() != TItemState::Empty)
                 return where() + QStringLiteral(" cannot be seen but is no longer empty");
-            if (run && n->State() != m_kindsAtRunStart.state(at))
+            if (run && n.State() != m_kindsAtRunStart.state(at))
                 return where() + QStringLiteral(" changed its kind in run mode");
-            if (n->Lab()->text() != countText(v) || n->Lab()->isHidden() != (v == 0))
-                return where()
-                    + QStringLiteral(" holds %1 tokens but its label reads \"%2\"%3")
-                          .arg(v)
-                          .arg(n->Lab()->text(), n->Lab()->isHidden() ? " (hidden)" : "");
-            if (n->Lab()->pos() != n->pos() + QPoint(5, 5))
-                return where() + QStringLiteral(" has its count label out of place");
-            const bool should = run && n->State() == TItemState::Transition && referenceEnabled(now, at);
-            if (n->isMarked() != should)
+            if (n.Lab() != (v == 0 ? QString() : QString::number(v)))
+                return where() + QStringLiteral(" holds %1 tokens but its label reads \"%2\"").arg(v).arg(n.Lab());
+            const bool should = run && n.State() == TItemState::Transition && referenceEnabled(now, at);
+            if (n.isMarked() != should)
                 return where()
                     + QStringLiteral(" is %1marked but %2")
-                          .arg(n->isMarked() ? "" : "not ")
-                          .arg(!run                                      ? "the window is in edit mode"
-                                  : n->State() != TItemState::Transition ? "is no transition"
-                                  : should                               ? "can fire"
-                                                                         : "cannot fire");
-            const QColor outline = n->State() == TItemState::Empty ? Qt::white
-                : n->State() == TItemState::Place                  ? Qt::black
-                : should                                           ? Qt::blue
-                                                                   : Qt::black;
-            if (n->outlineColor() != outline)
-                return where()
-                    + QStringLiteral(" is outlined in %1, not %2").arg(n->outlineColor().name(), outline.name());
-            transitions += n->State() == TItemState::Transition;
+                          .arg(n.isMarked() ? "" : "not ")
+                          .arg(!run                                     ? "the window is in edit mode"
+                                  : n.State() != TItemState::Transition ? "is no transition"
+                                  : should                              ? "can fire"
+                                                                        : "cannot fire");
+            transitions += n.State() == TItemState::Transition;
             enabled += should;
             tokens += v > 0;
         }
@@ -487,8 +470,7 @@ private:
             for (int r = 1; r <= CELLROWS; ++r) {
                 if (!isArcCell({c, r}))
                     continue;
-                const TArcCell *cell = f.net.Arrows(c, r);
-                const int code = cell->Tag();
+                const int code = f.net.code({c, r});
                 const auto where
                     = [=] { return QStringLiteral("arc cell (%1, %2) with code %3").arg(c).arg(r).arg(code); };
                 const int none = noArcCode(cellClass({c, r})),
@@ -497,9 +479,6 @@ private:
                     return where() + QStringLiteral(" has a code of another class of cell");
                 if ((c > VisibleCellColumns || r > VisibleCellRows) && code != noArcCode(cellClass({c, r})))
                     return where() + QStringLiteral(" cannot be seen but has an arc");
-                if ((m_glyphKeys[code] == 0) != isNoArc(code)
-                    || (cell->picture().isNull() ? 0 : cell->picture().cacheKey()) != m_glyphKeys[code])
-                    return where() + QStringLiteral(" does not show the glyph of its code");
             }
         if (const QString broken = otherWindows(); !broken.isEmpty())
             return broken;
@@ -521,26 +500,24 @@ private:
     }
 
     // The rules that hold after every event, from the picture's side: outlines by kind and mark,
-    // glyphs by code, on everything that shows in the given part of the net area.
+    // glyphs by code, on everything that shows in the given part of the net area. The picture is
+    // what the screen shows, so a part left unpainted after a change shows up too.
     QString brokenPicture(QRect area)
     {
         area &= netArea()->rect();
         ++m_coverage.pictures;
-        const QImage picture = netArea()->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
-        if (picture.size() != area.size())
-            return QStringLiteral("the net area's picture is %1 x %2, not %3 x %4")
-                .arg(picture.width())
-                .arg(picture.height())
-                .arg(area.width())
-                .arg(area.height());
+        const QImage whole = m_fx->shownNetPicture();
+        if (whole.size() != netArea()->size())
+            return QStringLiteral("the screen shows the net area at %1 x %2").arg(whole.width()).arg(whole.height());
+        const QImage picture = whole.copy(area);
         const auto pixel = [&](QPoint p) { return picture.pixel(p - area.topLeft()); };
-        std::vector<QRect> labels;
-        for (const TItem *n : form().net.Items)
-            if (!n->Lab()->isHidden())
-                labels.push_back(n->Lab()->geometry());
+        std::vector<std::pair<NodePos, QRect>> labels;
+        for (const TItem &n : form().net.Items)
+            if (!n.Lab().isEmpty())
+                labels.push_back({{n.X, n.Y}, m_fx->labelRect(n.X, n.Y)});
         // A count label wider than its node reaches over whatever lies to its right.
-        const auto covered = [&](QPoint p, const TItem *owner) {
-            return std::ranges::any_of(labels, [&](QRect r) { return r.contains(p) && r != owner->Lab()->geometry(); });
+        const auto covered = [&](QPoint p, NodePos owner) {
+            return std::ranges::any_of(labels, [&](const auto &l) { return l.second.contains(p) && l.first != owner; });
         };
         static constexpr QPoint emptyInside[] = {{10, 3}, {3, 10}};
         // The top of the outline: a square's whole edge and its left side, a circle's topmost pixels.
@@ -549,11 +526,11 @@ private:
         for (int I = 1; I <= VisibleColumns; ++I)
             for (int J = 1; J <= VisibleRows; ++J) {
                 const TItem *n = m_fx->node(I, J);
-                const QPoint o = n->pos();
+                const QPoint o = WindowFixture::nodeRect(I, J).topLeft();
                 const auto where = [=] { return QStringLiteral("node (%1, %2)").arg(I).arg(J); };
                 if (n->State() == TItemState::Empty) {
                     for (QPoint p : emptyInside)
-                        if (area.contains(o + p) && !covered(o + p, n) && pixel(o + p) != White)
+                        if (area.contains(o + p) && !covered(o + p, {I, J}) && pixel(o + p) != White)
                             return where()
                                 + QStringLiteral(" is empty but not white at (%1, %2)").arg(p.x()).arg(p.y());
                     continue;
@@ -563,7 +540,7 @@ private:
                     ? std::span<const QPoint>(squareEdge)
                     : std::span<const QPoint>(circleTop);
                 for (QPoint p : edge)
-                    if (area.contains(o + p) && !covered(o + p, n) && pixel(o + p) != want)
+                    if (area.contains(o + p) && !covered(o + p, {I, J}) && pixel(o + p) != want)
                         return where()
                             + QStringLiteral(" shows %1 at (%2, %3) of its outline, not %4")
                                   .arg(QColor(pixel(o + p)).name())
@@ -577,13 +554,14 @@ private:
                     continue;
                 const TArcCell *cell = m_fx->cell(c, r);
                 const QImage &glyph = m_glyphImages[cell->Tag()];
-                const QRect shown = cell->geometry() & area;
+                const QRect place = WindowFixture::cellRect(c, r);
+                const QRect shown = place & area;
                 for (int x = shown.left(); x <= shown.right(); ++x)
                     for (int y = shown.top(); y <= shown.bottom(); ++y) {
-                        const QPoint p(x, y), local = p - cell->pos();
+                        const QPoint p(x, y), local = p - place.topLeft();
                         const QRgb got = pixel(p);
                         const bool right = glyph.isNull() ? got == White || got == Grey
-                                || std::ranges::any_of(labels, [&](QRect l) { return l.contains(p); })
+                                || std::ranges::any_of(labels, [&](const auto &l) { return l.second.contains(p); })
                                                           : got == glyph.pixel(local);
                         if (!right)
                             return QStringLiteral("arc cell (%1, %2) with code %3 shows %4 at (%5, %6)")
@@ -602,23 +580,27 @@ private:
 
     QString whatIsAt(QPoint p)
     {
+        const THit hit = netArea()->hitAt(p);
+        switch (hit.kind) {
+        case THit::Node: {
+            const TItem &n = form().net.node(hit.node);
+            return QStringLiteral("node (%1, %2) of kind %3 with %4 tokens")
+                .arg(n.X)
+                .arg(n.Y)
+                .arg(int(n.State()))
+                .arg(n.Value());
+        }
+        case THit::Label: return QStringLiteral("count label of node (%1, %2)").arg(hit.node.I).arg(hit.node.J);
+        case THit::Cell:
+            return QStringLiteral("arc cell (%1, %2) with code %3")
+                .arg(hit.cell.c)
+                .arg(hit.cell.r)
+                .arg(form().net.code(hit.cell));
+        case THit::Nothing: break;
+        }
         QWidget *w = form().childAt(p);
         if (!w)
             return QStringLiteral("the window");
-        if (const auto *n = qobject_cast<TItem *>(w))
-            return QStringLiteral("node (%1, %2) of kind %3 with %4 tokens")
-                .arg(n->X)
-                .arg(n->Y)
-                .arg(int(n->State()))
-                .arg(n->Value());
-        if (const auto *cell = qobject_cast<TArcCell *>(w))
-            return QStringLiteral("arc cell (%1, %2) with code %3")
-                .arg((cell->x() - XSTART) / XSIZE + 1)
-                .arg((cell->y() - YSTART) / YSIZE + 1)
-                .arg(cell->Tag());
-        for (const TItem *n : form().net.Items)
-            if (n->Lab() == w)
-                return QStringLiteral("count label of node (%1, %2)").arg(n->X).arg(n->Y);
         return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     }
 
@@ -664,7 +646,6 @@ private:
     int m_drawBound = -1, m_drawn = -1;
     QWidget *m_runPanel = nullptr, *m_runButton = nullptr, *m_quit = nullptr;
     QPushButton *m_autoButton = nullptr;
-    std::array<qint64, 15> m_glyphKeys{};
     std::array<QImage, 15> m_glyphImages{};
 };
 

@@ -85,7 +85,7 @@ private:
         QCOMPARE(w.form.Timer1.isActive(), mode == Mode::Auto);
         QCOMPARE(w.control<QPushButton>("Button1")->text(), QString(mode == Mode::Auto ? "Stop auto" : "Start auto"));
     }
-    static QRgb outline(WindowFixture &w, int I, int J) { return w.node(I, J)->grab().toImage().pixel(0, 0); }
+    static QRgb outline(WindowFixture &w, int I, int J) { return w.nodePicture(I, J).pixel(0, 0); }
 };
 
 // runPanel, RunButton, Timer1 and Button1's caption agree in every state.
@@ -137,13 +137,13 @@ void RunModeTest::anyButtonOnABlueTransitionFiresIt()
     QFETCH(Qt::MouseButton, button);
     WindowFixture w;
     w.draw({"1>T>o"});
-    w.node(3, 1)->setValue(149);
+    w.setValue(3, 1, 149);
     run(w);
     w.clickNode(2, 1, button);
     QCOMPARE(w.value(1, 1), 0);
-    QVERIFY(w.node(1, 1)->Lab()->isHidden());
+    QVERIFY(w.node(1, 1)->Lab().isEmpty());
     QCOMPARE(w.value(3, 1), 150);
-    QCOMPARE(w.node(3, 1)->Lab()->text(), QString("150"));
+    QCOMPARE(w.node(3, 1)->Lab(), QString("150"));
     QVERIFY(!w.node(2, 1)->isMarked());
     QCOMPARE(outline(w, 2, 1), Black);
     QVERIFY(w.messages.isEmpty());
@@ -166,11 +166,11 @@ void RunModeTest::fullPlaceStaysAtTheLargestCount()
 {
     WindowFixture w;
     w.draw({"T>o"});
-    w.node(2, 1)->setValue(INT_MAX);
+    w.setValue(2, 1, INT_MAX);
     run(w);
     w.clickNode(1, 1);
     QCOMPARE(w.value(2, 1), INT_MAX);
-    QCOMPARE(w.node(2, 1)->Lab()->text(), QString("2147483647"));
+    QCOMPARE(w.node(2, 1)->Lab(), QString("2147483647"));
 }
 
 // In run mode clicks on places and empty nodes change nothing, and the radio
@@ -358,7 +358,7 @@ void RunModeTest::backToEditingKeepsCountsAndClearsOutlines()
 void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
 {
     WindowFixture w;
-    w.form.showMessage = showInformation;
+    w.form.showMessage = w.messageBoxes;
     run(w);
     BoxAnswerer answerer;
     QElapsedTimer clock;
@@ -378,7 +378,7 @@ void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
 void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
 {
     WindowFixture w;
-    w.form.showMessage = showInformation;
+    w.form.showMessage = w.messageBoxes;
     w.draw({"T>o", "", "o>T"});
     run(w);
     w.form.Timer1.setInterval(10); // the real timer, only quicker
@@ -402,7 +402,7 @@ void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
 void RunModeTest::rightClickMessageLeavesTheMouseFree()
 {
     WindowFixture w;
-    w.form.showMessage = showInformation;
+    w.form.showMessage = w.messageBoxes;
     w.draw({"1>T", "", "o>T"});
     run(w);
     BoxAnswerer answerer;

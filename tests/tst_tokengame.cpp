@@ -57,13 +57,6 @@ public:
         node(n.I, n.J)->setState(kind);
         node(n.I, n.J)->setValue(tokens);
     }
-    void setCode(CellPos p, int code)
-    {
-        TArcCell *arc = cell(p.c, p.r);
-        while (arc->Tag() != code)
-            arc->cycle();
-        arc->setPicture(form.glyphFor(code));
-    }
     // An arrow from one node to a neighbour, in the cell between them.
     void setArc(NodePos tail, NodePos head)
     {
@@ -79,12 +72,12 @@ public:
     void drawRandomNet(std::mt19937 &rng, int maxTokens, QRect block = QRect(1, 1, XCOUNT, YCOUNT))
     {
         std::uniform_int_distribution<int> percent(0, 99), tokens(0, maxTokens);
-        for (TItem *n : form.net.Items) {
-            if (!block.contains(n->X, n->Y))
+        for (const TItem &n : form.net.Items) {
+            if (!block.contains(n.X, n.Y))
                 continue;
             const int k = percent(rng);
             const TItemState kind = k < 25 ? TItemState::Empty : k < 65 ? TItemState::Place : TItemState::Transition;
-            setKind({n->X, n->Y}, kind, kind == TItemState::Place ? tokens(rng) : 0);
+            setKind({n.X, n.Y}, kind, kind == TItemState::Place ? tokens(rng) : 0);
         }
         for (int c = 1; c <= CELLCOLS; ++c)
             for (int r = 1; r <= CELLROWS; ++r)
@@ -99,9 +92,9 @@ public:
     void feedEveryTransition(std::mt19937 &rng, int maxTokens)
     {
         for (int pass = 0; pass < 4; ++pass)
-            for (const TItem *t : form.net.Items) {
-                const NodePos at{t->X, t->Y};
-                if (t->State() != TItemState::Transition || placeArcs(snapshot(), at).inputs > 0)
+            for (const TItem &t : form.net.Items) {
+                const NodePos at{t.X, t.Y};
+                if (t.State() != TItemState::Transition || placeArcs(snapshot(), at).inputs > 0)
                     continue;
                 std::vector<NodePos> free;
                 for (const TNeighbour &n : neighbours(at))
@@ -119,8 +112,8 @@ public:
     // Every node empty and every cell without an arc, as in a fresh window.
     void clear()
     {
-        for (TItem *n : form.net.Items)
-            setKind({n->X, n->Y}, TItemState::Empty);
+        for (const TItem &n : form.net.Items)
+            setKind({n.X, n.Y}, TItemState::Empty);
         for (int c = 1; c <= CELLCOLS; ++c)
             for (int r = 1; r <= CELLROWS; ++r)
                 if (isArcCell({c, r}))
@@ -140,12 +133,12 @@ public:
     QString wrongMark()
     {
         const NetSnapshot now = snapshot();
-        for (const TItem *n : form.net.Items)
-            if (n->isMarked() != (n->State() == TItemState::Transition && referenceEnabled(now, {n->X, n->Y})))
+        for (const TItem &n : form.net.Items)
+            if (n.isMarked() != (n.State() == TItemState::Transition && referenceEnabled(now, {n.X, n.Y})))
                 return QStringLiteral("transition (%1, %2) is %3marked")
-                    .arg(n->X)
-                    .arg(n->Y)
-                    .arg(n->isMarked() ? "" : "not ");
+                    .arg(n.X)
+                    .arg(n.Y)
+                    .arg(n.isMarked() ? "" : "not ");
         return {};
     }
 };
@@ -237,7 +230,7 @@ void TokenGameTest::countStopsAtTheTopOfTheRange()
         game.form.colorTransitions(true);
     }
     QCOMPARE(game.value(2, 1), std::numeric_limits<int>::max());
-    QCOMPARE(game.node(2, 1)->Lab()->text(), QStringLiteral("2147483647"));
+    QCOMPARE(game.node(2, 1)->Lab(), QStringLiteral("2147483647"));
     game.form.fire(3, 1);
     QCOMPARE(game.value(2, 1), std::numeric_limits<int>::max() - 1);
     QCOMPARE(game.value(4, 1), std::numeric_limits<int>::max());

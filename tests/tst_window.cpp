@@ -130,20 +130,18 @@ void WindowTest::windowStartsInEditModeWithAnEmptyNet()
     QVERIFY(!w.control<QPushButton>("RunButton")->icon().isNull());
     QVERIFY(!w.control<QPushButton>("BitBtn1")->icon().isNull());
 
-    for (const TItem *node : w.form.net.Items) {
-        QCOMPARE(node->State(), TItemState::Empty);
-        QCOMPARE(node->Value(), 0);
-        QVERIFY(!node->isMarked());
+    for (const TItem &node : w.form.net.Items) {
+        QCOMPARE(node.State(), TItemState::Empty);
+        QCOMPARE(node.Value(), 0);
+        QVERIFY(node.Lab().isEmpty());
+        QVERIFY(!node.isMarked());
     }
     int cells = 0;
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
             if (isArcCell({c, r})) {
                 QCOMPARE(w.cell(c, r)->Tag(), noArcCode(cellClass({c, r})));
-                QVERIFY(w.cell(c, r)->picture().isNull());
                 ++cells;
-            } else {
-                QVERIFY(!w.form.net.Arrows(c, r));
             }
     QCOMPARE(cells, 630);
 }
@@ -296,36 +294,37 @@ void WindowTest::gridSwitchHidesAndRestoresTheLinesBehindEverything()
     QCOMPARE(lined.pixel(14, 35), Black); // that shaft
 }
 
-// Node (I, J) at ((I-1)*40+5, (J-1)*40+5), cell (c, r) at ((c-1)*20+5, (r-1)*20+5);
-// back to front: grid lines, nodes with their labels, arc cells.
+// Nodes sit on the lattice, to the last one that shows; back to front come
+// grid lines, nodes, count labels and arc glyphs: a count shows over its own
+// place's white inside and over the node its digits reach, and a glyph over
+// the digits in its cell.
 void WindowTest::nodesAndCellsSitOnTheLatticeAndStackInOrder()
 {
     WindowFixture w;
-    QCOMPARE(w.node(1, 1)->geometry(), QRect(5, 5, 20, 20));
-    QCOMPARE(w.node(12, 7)->geometry(), QRect(445, 245, 20, 20));
-    QCOMPARE(w.node(20, 10)->geometry(), QRect(765, 365, 20, 20));
-    QCOMPARE(w.cell(2, 1)->geometry(), QRect(25, 5, 20, 20));
-    QCOMPARE(w.cell(41, 20)->geometry(), QRect(805, 385, 20, 20));
+    w.draw({"T", "", "o>T"});
+    w.node(12, 7)->setState(TItemState::Transition);
+    w.setValue(1, 2, INT_MAX); // ten digits, across the cell and the next node
+    const QImage picture = w.netPicture();
 
-    const QObjectList order = w.netArea()->children();
-    const auto depth = [&](const QObject *o) { return int(order.indexOf(o)); };
-    int lastLine = -1, firstNode = int(order.size()), lastNode = -1, firstCell = int(order.size());
-    for (const QObject *o : order) {
-        if (qobject_cast<const TItem *>(o)) {
-            firstNode = std::min(firstNode, depth(o));
-            lastNode = std::max(lastNode, depth(o));
-        } else if (qobject_cast<const TArcCell *>(o))
-            firstCell = std::min(firstCell, depth(o));
-        else if (!dynamic_cast<const TCountLabel *>(o))
-            lastLine = std::max(lastLine, depth(o));
-    }
-    QVERIFY(lastLine < firstNode);
-    QVERIFY(lastNode < firstCell);
-    for (const TItem *node : w.form.net.Items) {
-        QVERIFY(depth(node->Lab()) > depth(node));
-        QVERIFY(depth(node->Lab()) < firstCell);
-        QCOMPARE(node->Lab()->pos(), node->pos() + QPoint(5, 5));
-    }
+    // Node (1, 1) at (5, 5), node (12, 7) at (445, 245), cut off below.
+    for (QPoint p : {QPoint(5, 5), QPoint(24, 5), QPoint(5, 24), QPoint(24, 24), QPoint(445, 245), QPoint(464, 245),
+             QPoint(445, 262), QPoint(464, 262)})
+        QCOMPARE(picture.pixel(p), Black);
+    for (QPoint p : {QPoint(4, 5), QPoint(25, 5), QPoint(5, 25), QPoint(444, 250), QPoint(465, 250)})
+        QVERIFY(picture.pixel(p) != Black);
+
+    const auto inked = [&](const QRect &r) { // dark text, smoothed at its edges
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 96)
+                    return true;
+        return false;
+    };
+    const QRect label = w.labelRect(1, 2);
+    QVERIFY(label.right() > w.nodeRect(2, 2).left() + 5);
+    QVERIFY2(inked(label & w.nodeRect(1, 2).adjusted(2, 0, -2, 0)), "the count shows inside its place");
+    QVERIFY2(inked(label & w.nodeRect(2, 2).adjusted(1, 1, -1, -1)), "the count shows over the next node");
+    QCOMPARE(picture.copy(w.cellRect(2, 3)), QImage(":/resources/right.bmp").convertToFormat(QImage::Format_RGB32));
 }
 
 void WindowTest::onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked_data()
@@ -351,9 +350,9 @@ void WindowTest::onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked()
     QFETCH(CellPos, cell);
 
     WindowFixture w;
-    w.click(w.netArea()->mapTo(&w.form, where));
-    for (const TItem *n : w.form.net.Items)
-        QCOMPARE(n->State(), (NodePos{n->X, n->Y} == node ? TItemState::Place : TItemState::Empty));
+    w.click(w.inNet(where));
+    for (const TItem &n : w.form.net.Items)
+        QCOMPARE(n.State(), (NodePos{n.X, n.Y} == node ? TItemState::Place : TItemState::Empty));
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
             if (isArcCell({c, r}))
@@ -389,7 +388,7 @@ void WindowTest::nodeIsDrawnByItsKind()
     WindowFixture w;
     w.draw({picture.toStdString()});
     w.node(1, 1)->setMarked(marked);
-    const QImage drawn = w.node(1, 1)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = w.nodePicture(1, 1);
     for (const QPoint &p : outlinePixels)
         QCOMPARE(drawn.pixel(p), outline);
     for (const QPoint &p : whitePixels)
@@ -405,8 +404,8 @@ void WindowTest::glyphHidesGridLineAndWideCountBesideIt()
 {
     WindowFixture w;
     w.draw({"o"});
-    w.node(1, 1)->setValue(150);
-    const QRect nextCell = w.cell(2, 1)->geometry();
+    w.setValue(1, 1, 150);
+    const QRect nextCell = w.cellRect(2, 1);
     QImage plain = w.netPicture().copy(nextCell);
     bool countShows = false;
     for (int y = 0; y < 20; ++y)
@@ -414,7 +413,7 @@ void WindowTest::glyphHidesGridLineAndWideCountBesideIt()
     QVERIFY2(countShows, "a three-digit count reaches into the cell beside its node");
 
     w.draw({"o>"});
-    w.node(1, 1)->setValue(150);
+    w.setValue(1, 1, 150);
     const QImage covered = w.netPicture().copy(nextCell);
     QCOMPARE(covered, QImage(":/resources/right.bmp").convertToFormat(QImage::Format_RGB32));
 }

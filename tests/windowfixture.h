@@ -4,8 +4,10 @@
 #pragma once
 
 #include "netpicture.h"
+#include "netview.h"
 #include "tform1.h"
 
+#include <QBackingStore>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
@@ -16,6 +18,7 @@ public:
     static constexpr QPoint NodePoint{2, 10};
 
     WindowFixture()
+        : messageBoxes(form.showMessage)
     {
         form.showMessage = [this](const QString &text) { messages << text; };
         form.show();
@@ -24,6 +27,8 @@ public:
     }
 
     TForm1 form;
+    // The window's own way of showing messages: real message boxes.
+    const std::function<void(const QString &)> messageBoxes;
     QStringList messages;
 
     template <class T = QWidget> T *control(const char *name)
@@ -34,17 +39,31 @@ public:
         return found;
     }
 
-    QWidget *netArea() { return control("NetArea"); }
-    TItem *node(int I, int J) const { return form.net.Items(I, J); }
-    TArcCell *cell(int c, int r) const { return form.net.Arrows(c, r); }
+    TNetView *netArea() { return control<TNetView>("NetArea"); }
+    TItem *node(int I, int J) { return &form.net.Items(I, J); }
+    TArcCell *cell(int c, int r) { return &form.net.cell({c, r}); }
     QWindow *window() const { return form.windowHandle(); }
+
+    // Where the lattice lies in the net area, in logical pixels: node (I, J)
+    // at ((I-1)*40+5, (J-1)*40+5), cell (c, r) at ((c-1)*20+5, (r-1)*20+5),
+    // a count label 5 pixels in from its node's corner, as long as its text.
+    static QRect nodeRect(int I, int J) { return QRect((I - 1) * 40 + 5, (J - 1) * 40 + 5, 20, 20); }
+    static QRect cellRect(int c, int r) { return QRect((c - 1) * 20 + 5, (r - 1) * 20 + 5, 20, 20); }
+    QRect labelRect(int I, int J)
+    {
+        return QRect(nodeRect(I, J).topLeft() + QPoint(5, 5), netArea()->labelSize(node(I, J)->Lab()));
+    }
 
     // A point of a control in window coordinates; its centre by default.
     QPoint at(const QWidget *w, QPoint local = {-1, -1}) const
     {
         return w->mapTo(&form, local == QPoint(-1, -1) ? w->rect().center() : local);
     }
-    QPoint atNode(int I, int J) const { return at(node(I, J), NodePoint); }
+    // A point of the net area in window coordinates.
+    QPoint inNet(QPoint local) { return netArea()->mapTo(&form, local); }
+    QPoint atNode(int I, int J) { return inNet(nodeRect(I, J).topLeft() + NodePoint); }
+    QPoint atCell(int c, int r) { return inNet(cellRect(c, r).center()); }
+    QPoint atLabel(int I, int J) { return inNet(labelRect(I, J).center()); }
 
     void click(QPoint where, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -63,30 +82,60 @@ public:
     }
 
     void clickNode(int I, int J, Qt::MouseButton button = Qt::LeftButton) { click(atNode(I, J), button); }
-    void clickCell(int c, int r) { click(at(cell(c, r))); }
+    void clickCell(int c, int r) { click(atCell(c, r)); }
 
     // Puts a text picture on the lattice through the model, as if drawn.
     void draw(const TextNet &picture)
     {
-        for (TItem *n : form.net.Items) {
-            n->setState(picture.state({n->X, n->Y}));
-            n->setValue(picture.value({n->X, n->Y}));
+        for (TItem &n : form.net.Items) {
+            n.setState(picture.state({n.X, n.Y}));
+            n.setValue(picture.value({n.X, n.Y}));
         }
         for (int c = 1; c <= CELLCOLS; ++c)
-            for (int r = 1; r <= CELLROWS; ++r) {
-                if (!isArcCell({c, r}))
-                    continue;
-                TArcCell *arc = cell(c, r);
-                while (arc->Tag() != picture.code({c, r}))
-                    arc->cycle();
-                arc->setPicture(form.glyphFor(arc->Tag()));
-            }
+            for (int r = 1; r <= CELLROWS; ++r)
+                if (isArcCell({c, r}))
+                    setCode({c, r}, picture.code({c, r}));
+        netArea()->update();
+    }
+    void setCode(CellPos p, int code)
+    {
+        TArcCell *arc = cell(p.c, p.r);
+        for (int turns = 0; arc->Tag() != code; ++turns)
+            if (turns == 5)
+                qFatal("no arc code %d in cell (%d, %d)", code, p.c, p.r);
+            else
+                arc->cycle();
+    }
+    // A count set behind the window's back, then shown.
+    void setValue(int I, int J, int value)
+    {
+        node(I, J)->setValue(value);
+        netArea()->update();
     }
 
-    int value(int I, int J) const { return node(I, J)->Value(); }
-    TItemState state(int I, int J) const { return node(I, J)->State(); }
+    int value(int I, int J) { return node(I, J)->Value(); }
+    TItemState state(int I, int J) { return node(I, J)->State(); }
 
     QImage netPicture() { return netArea()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage nodePicture(int I, int J) { return netPicture().copy(nodeRect(I, J)); }
+    // What the screen shows of the net area once every pending repaint is
+    // done, in device pixels: the window's backing store, so a part left
+    // unpainted after a change shows its old picture. Null where the platform
+    // keeps no picture of the window.
+    QImage shownNetPicture()
+    {
+        QCoreApplication::processEvents();
+        QBackingStore *store = form.backingStore();
+        if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+            return {};
+        QImage window = *static_cast<const QImage *>(store->paintDevice());
+        const double ratio = window.devicePixelRatio();
+        window.setDevicePixelRatio(1);
+        const QPoint origin = netArea()->mapTo(&form, QPoint(0, 0));
+        const QRect area(QPoint(qRound(origin.x() * ratio), qRound(origin.y() * ratio)),
+            QSize(qRound(netArea()->width() * ratio), qRound(netArea()->height() * ratio)));
+        return window.copy(area).convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 inline const QRgb White = qRgb(255, 255, 255);

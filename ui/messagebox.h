@@ -2,6 +2,10 @@
 
 #include <QString>
 
-// Shows text in a modal box centred on the screen, with an information icon
-// and one OK button, titled with the program's file name.
-void showInformation(const QString &text);
+class QWidget;
+
+// Shows text in a modal box with an information icon and one OK button,
+// titled with the program's file name. The box stays above the window that
+// shows it and is centred on that window's screen where the platform lets a
+// program place it.
+void showInformation(QWidget *window, const QString &text);

@@ -1,10 +1,8 @@
 #include "tform1.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -17,9 +15,6 @@ const QString StopAuto = QStringLiteral("Stop auto");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
-constexpr int CountInset = 5; // a count label's offset from its node's corner
-constexpr int GridLineLength = 1000; // longer than the net area, which clips it
-const QColor GridGrey(128, 128, 128);
 
 // The controls' sizes are made for an 11-pixel face of this width.
 QFont windowFont()
@@ -72,71 +67,36 @@ TForm1::TForm1(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
+    showMessage = [this](const QString &text) { showInformation(this, text); };
+
     FormCreate();
 
-    // Mouse releases are looked at as the window receives them, before Qt
-    // hands them to the control that took the press (see eventFilter).
+    // The net area sees each press and release as the window receives it,
+    // wherever the press began.
     create();
-    windowHandle()->installEventFilter(this);
+    NetArea->routeMouseOf(windowHandle());
 }
 
 // ---- Net view --------------------------------------------------------------
 
+// The net starts empty (TNet); the view draws it and routes the mouse to the
+// node and arc cell handlers.
 void TForm1::FormCreate()
 {
-    for (int I = 1; I <= XCOUNT; ++I)
-        for (int J = 1; J <= YCOUNT; ++J) {
-            auto *node = new TItem(I, J, NetArea);
-            const CellPos at = cellOf({I, J});
-            node->setGeometry(cellLeft(at.c), cellTop(at.r), XSIZE, YSIZE);
-            node->Lab()->move(node->pos() + QPoint(CountInset, CountInset));
-            node->Lab()->raise();
-            connect(node, &TItem::mouseUp, this, &TForm1::Shape1MouseUp);
-            net.Items(I, J) = node;
-        }
-
-    for (int c = 1; c <= CELLCOLS; ++c)
-        for (int r = 1; r <= CELLROWS; ++r) {
-            if (!isArcCell({c, r}))
-                continue;
-            auto *cell = new TArcCell(noArcCode(cellClass({c, r})), NetArea);
-            cell->setGeometry(cellLeft(c), cellTop(r), XSIZE, YSIZE);
-            connect(cell, &TArcCell::clicked, this, &TForm1::Image1Click);
-            net.Arrows(c, r) = cell;
-        }
-
-    // The lines run through the centres of the node rows and columns.
-    for (int k = 1; k <= YCOUNT; ++k)
-        VERT_BARS[k - 1] = gridLine({XSTART, cellTop(2 * k - 1) + YSIZE / 2, GridLineLength, 1});
-    for (int k = 1; k <= XCOUNT; ++k)
-        HORIZ_BARS[k - 1] = gridLine({cellLeft(2 * k - 1) + XSIZE / 2, YSTART, 1, GridLineLength});
+    NetArea->setNet(&net);
+    for (int code : {ArcCode::Down, ArcCode::Up, ArcCode::Left, ArcCode::Right, ArcCode::DownRight, ArcCode::DownLeft,
+             ArcCode::UpLeft, ArcCode::UpRight})
+        NetArea->setGlyph(code, glyphFor(code));
+    connect(NetArea, &TNetView::nodeReleased, this,
+        [this](NodePos n, Qt::MouseButton button) { Shape1MouseUp(net.node(n), button); });
+    connect(NetArea, &TNetView::cellClicked, this, &TForm1::Image1Click);
 
     RadioButtonType->setChecked(true);
 }
 
-QWidget *TForm1::gridLine(const QRect &geometry)
-{
-    auto *line = new QWidget(NetArea);
-    line->setGeometry(geometry);
-    QPalette grey = line->palette();
-    grey.setColor(QPalette::Window, GridGrey);
-    line->setPalette(grey);
-    line->setAutoFillBackground(true);
-    line->lower();
-    return line;
-}
-
 void TForm1::ShowGridBoxChange()
 {
-    const bool shown = ShowGridBox->isChecked();
-    for (QWidget *line : HORIZ_BARS) {
-        line->setVisible(shown);
-        line->lower();
-    }
-    for (QWidget *line : VERT_BARS) {
-        line->setVisible(shown);
-        line->lower();
-    }
+    NetArea->setGridShown(ShowGridBox->isChecked());
 }
 
 QPixmap TForm1::glyphFor(int code) const
@@ -154,24 +114,7 @@ QPixmap TForm1::glyphFor(int code) const
     }
 }
 
-// ---- Mouse and keyboard ----------------------------------------------------
-
-// A left release belongs to the node where the left button went down, and Qt
-// delivers it there. Any other release belongs to the node under the pointer,
-// wherever the press began, so it is taken here before Qt would hand it to the
-// control that took the press.
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::MouseButtonRelease) {
-        const auto *release = static_cast<QMouseEvent *>(event);
-        if (release->button() != Qt::LeftButton)
-            if (auto *node = qobject_cast<TItem *>(childAt(release->position().toPoint()))) {
-                Shape1MouseUp(node, release->button());
-                return true;
-            }
-    }
-    return QWidget::eventFilter(watched, event);
-}
+// ---- Keyboard --------------------------------------------------------------
 
 // Enter clicks the button that has the focus, or else the run button.
 void TForm1::keyPressEvent(QKeyEvent *event)
@@ -188,13 +131,13 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 // ---- Editing ---------------------------------------------------------------
 
-void TForm1::Shape1MouseUp(TItem *node, Qt::MouseButton button)
+void TForm1::Shape1MouseUp(TItem &node, Qt::MouseButton button)
 {
     if (inRunMode()) {
-        if (node->State() != TItemState::Transition)
+        if (node.State() != TItemState::Transition)
             return;
-        if (node->isMarked())
-            fire(node->X, node->Y);
+        if (node.isMarked())
+            fire(node.X, node.Y);
         else
             showMessage(CannotFire);
         colorTransitions(true);
@@ -202,22 +145,25 @@ void TForm1::Shape1MouseUp(TItem *node, Qt::MouseButton button)
     }
 
     if (RadioButtonType->isChecked()) {
-        node->cycleKind();
+        node.cycleKind();
+        NetArea->updateNode({node.X, node.Y});
         return;
     }
-    if (node->State() != TItemState::Place)
+    if (node.State() != TItemState::Place)
         return;
-    int value = node->Value();
+    int value = node.Value();
     if (button == Qt::LeftButton)
         value = addTokens(value, 1);
     else if (button == Qt::RightButton)
         value = takenByHand(value);
-    node->setValue(value);
+    node.setValue(value);
+    NetArea->updateNode({node.X, node.Y});
 }
 
-void TForm1::Image1Click(TArcCell *cell)
+void TForm1::Image1Click(CellPos cell)
 {
-    cell->setPicture(glyphFor(cell->cycle()));
+    net.cell(cell).cycle();
+    NetArea->updateCell(cell);
     // An arc turned during a run changes what may fire: keep the outlines true.
     if (inRunMode())
         colorTransitions(true);
@@ -227,9 +173,15 @@ void TForm1::Image1Click(TArcCell *cell)
 
 void TForm1::colorTransitions(bool B)
 {
-    for (TItem *node : net.Items)
-        if (node->State() == TItemState::Transition)
-            node->setMarked(B && transitionEnabled(net, {node->X, node->Y}));
+    for (TItem &node : net.Items) {
+        if (node.State() != TItemState::Transition)
+            continue;
+        const bool marked = B && transitionEnabled(net, {node.X, node.Y});
+        if (marked == node.isMarked())
+            continue;
+        node.setMarked(marked);
+        NetArea->updateNode({node.X, node.Y});
+    }
 }
 
 void TForm1::fire(int I, int J)
@@ -239,19 +191,20 @@ void TForm1::fire(int I, int J)
 
 void TForm1::modifyValue(int I, int J, int N)
 {
-    TItem *node = net.Items(I, J);
-    node->setValue(addTokens(node->Value(), N));
+    TItem &node = net.Items(I, J);
+    node.setValue(addTokens(node.Value(), N));
+    NetArea->updateNode({I, J});
 }
 
 bool TForm1::autoStep()
 {
-    const auto marked = [](const TItem *node) { return node->isMarked(); };
+    const auto marked = [](const TItem &node) { return node.isMarked(); };
     const int M = int(std::ranges::count_if(net.Items, marked));
     if (M == 0)
         return false;
     int k = draw(tickCount(), M);
-    const auto chosen = std::ranges::find_if(net.Items, [&](const TItem *node) { return marked(node) && k-- == 0; });
-    fire((*chosen)->X, (*chosen)->Y);
+    const auto chosen = std::ranges::find_if(net.Items, [&](const TItem &node) { return marked(node) && k-- == 0; });
+    fire(chosen->X, chosen->Y);
     colorTransitions(true);
     return true;
 }

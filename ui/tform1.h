@@ -1,5 +1,5 @@
-// The main window: the net area with its nodes, arc cells and grid lines, the
-// controls beneath it, and the handlers that edit and run the net.
+// The main window: the net area, the controls beneath it, and the handlers
+// that edit and run the net.
 #pragma once
 
 #include "chance.h"
@@ -9,7 +9,6 @@
 
 #include <QTimer>
 
-#include <array>
 #include <functional>
 
 class TForm1 : public QWidget, private Ui_TForm1 {
@@ -31,20 +30,19 @@ public:
     // Where chance comes from and where messages go; tests put their own here.
     std::function<std::uint32_t()> tickCount = millisecondsSinceBoot;
     std::function<int(std::uint32_t seed, int bound)> draw = drawBelow;
-    std::function<void(const QString &text)> showMessage = showInformation;
+    std::function<void(const QString &text)> showMessage;
 
-    // The picture an arc cell shows for a code; none for no arc.
+    // The picture of an arrow code's glyph; none for no arc.
     QPixmap glyphFor(int code) const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void ShowGridBoxChange();
-    void Shape1MouseUp(TItem *node, Qt::MouseButton button);
-    void Image1Click(TArcCell *cell);
+    void Shape1MouseUp(TItem &node, Qt::MouseButton button);
+    void Image1Click(CellPos cell);
     void RunButtonClick();
     void backToEditbuttonClick();
     void Button1Click();
@@ -52,8 +50,4 @@ private:
     void BitBtn1Click();
 
     bool inRunMode() const { return !runPanel->isHidden(); }
-    QWidget *gridLine(const QRect &geometry);
-
-    std::array<QWidget *, YCOUNT> VERT_BARS{}; // one line through each node row
-    std::array<QWidget *, XCOUNT> HORIZ_BARS{}; // one line through each node column
 };

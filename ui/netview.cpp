@@ -1,0 +1,230 @@
+#include "netview.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The net area keeps its colours whatever the desktop's colour scheme.
+const QColor Ground = Qt::white;
+const QColor Ink = Qt::black;
+const QColor Marked = Qt::blue;
+const QColor GridGrey(128, 128, 128);
+
+// A logical rectangle of the lattice, with a pixel to spare all round: at a
+// fractional ratio Qt may round the repainted area inwards.
+QRect withMargin(const QRect &r)
+{
+    return r.adjusted(-1, -1, 1, 1);
+}
+
+} // namespace
+
+TNetView::TNetView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted, white ground included
+    m_widestLabel = labelSize(countText(INT_MIN)).width();
+}
+
+void TNetView::setNet(const TNet *net)
+{
+    m_net = net;
+    update();
+}
+
+void TNetView::setGlyph(int code, const QPixmap &picture)
+{
+    m_glyphs.at(code) = picture;
+    update();
+}
+
+void TNetView::setGridShown(bool shown)
+{
+    if (shown == m_gridShown)
+        return;
+    m_gridShown = shown;
+    update();
+}
+
+void TNetView::updateNode(NodePos n)
+{
+    const CellPos at = cellOf(n);
+    // The count label may reach well past the node's right edge.
+    update(withMargin(QRect(cellLeft(at.c), cellTop(at.r), std::max(XSIZE, COUNT_INSET + m_widestLabel), YSIZE)));
+}
+
+void TNetView::updateCell(CellPos p)
+{
+    update(withMargin(QRect(cellLeft(p.c), cellTop(p.r), XSIZE, YSIZE)));
+}
+
+QSize TNetView::labelSize(const QString &text) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+QColor TNetView::outlineColor(const TItem &node)
+{
+    switch (node.State()) {
+    case TItemState::Empty: return Ground;
+    case TItemState::Place: return Ink;
+    case TItemState::Transition: return node.isMarked() ? Marked : Ink;
+    }
+    return Ink;
+}
+
+// ---- Painting --------------------------------------------------------------
+
+// Back to front: white ground, grid lines, nodes, count labels, arrow glyphs.
+// Shapes are drawn in device pixels from the lattice geometry of the ratio
+// being painted at; text is drawn by Qt at that ratio.
+void TNetView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    // The ratio of whatever is painted on: the screen, or a picture of another ratio.
+    const TNetGeometry g(painter.deviceTransform().m11());
+    const QRect dirty = QRect(QPoint(g.pos(event->rect().left()) - 1, g.pos(event->rect().top()) - 1),
+        QPoint(g.pos(event->rect().right() + 1) + 1, g.pos(event->rect().bottom() + 1) + 1));
+
+    painter.save();
+    painter.scale(1 / g.ratio(), 1 / g.ratio());
+    painter.fillRect(dirty, Ground);
+    if (m_gridShown) {
+        for (int k = 1; k <= YCOUNT; ++k)
+            painter.fillRect(g.rowLine(k) & dirty, GridGrey);
+        for (int k = 1; k <= XCOUNT; ++k)
+            painter.fillRect(g.columnLine(k) & dirty, GridGrey);
+    }
+    if (!m_net)
+        return;
+    for (const TItem &node : m_net->Items)
+        if (g.nodeRect({node.X, node.Y}).intersects(dirty))
+            drawNode(painter, g, node);
+    painter.restore();
+
+    painter.setPen(Ink);
+    for (const TItem &node : m_net->Items) {
+        if (node.Lab().isEmpty())
+            continue;
+        const CellPos at = cellOf({node.X, node.Y});
+        const QRect label(QPoint(cellLeft(at.c) + COUNT_INSET, cellTop(at.r) + COUNT_INSET), labelSize(node.Lab()));
+        if (label.intersects(event->rect()))
+            painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, node.Lab());
+    }
+
+    painter.scale(1 / g.ratio(), 1 / g.ratio());
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}) && !isNoArc(m_net->code({c, r})) && g.cellRect({c, r}).intersects(dirty))
+                drawGlyph(painter, g, {c, r}, m_net->code({c, r}));
+}
+
+// Every node hides the grid lines in its square. An empty node is a white
+// diamond on white, so that is all it shows.
+void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TItem &node) const
+{
+    const QRect box = g.nodeRect({node.X, node.Y});
+    painter.fillRect(box, Ground);
+    const QColor outline = outlineColor(node);
+    switch (node.State()) {
+    case TItemState::Empty: break;
+    case TItemState::Place:
+        for (const QRect &run : g.circleOutline())
+            painter.fillRect(run.translated(box.topLeft()), outline);
+        break;
+    case TItemState::Transition: {
+        const int w = g.lineWidth();
+        painter.fillRect(box, outline);
+        painter.fillRect(box.adjusted(w, w, -w, -w), Ground);
+        break;
+    }
+    }
+}
+
+// A glyph is opaque: it covers the grid line and any count text in its cell.
+void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, CellPos p, int code) const
+{
+    const QRect share = g.cellRect(p);
+    const QRect square(share.topLeft(), QSize(g.nodeSize(), g.nodeSize()));
+    if (g.unit() && !m_glyphs.at(code).isNull()) {
+        painter.drawPixmap(square, m_glyphs.at(code)); // each pixel unit x unit, unsmoothed
+        return;
+    }
+    painter.fillRect(share, Ground);
+    for (const QRect &run : g.glyph(code))
+        painter.fillRect(run.translated(square.topLeft()), Ink);
+}
+
+// ---- Mouse -----------------------------------------------------------------
+
+THit TNetView::hitAt(QPointF windowPos) const
+{
+    if (!m_net)
+        return {};
+    const TNetGeometry g(devicePixelRatioF());
+    // Device pixels counted from where this widget's first device pixel lies
+    // on the window, with the rounding Qt applies when it paints there.
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QPoint pixel(
+        int(std::floor(windowPos.x() * g.ratio() + 1e-6)) - int(std::floor(origin.x() * g.ratio() + 0.5)),
+        int(std::floor(windowPos.y() * g.ratio() + 1e-6)) - int(std::floor(origin.y() * g.ratio() + 0.5)));
+    const QSize area(g.pos(width()), g.pos(height()));
+    return whatIsAt(*m_net, g, area, pixel, [this](const QString &text) { return labelSize(text); });
+}
+
+void TNetView::routeMouseOf(QWindow *window)
+{
+    window->installEventFilter(this);
+}
+
+bool TNetView::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: route(static_cast<const QMouseEvent *>(event)); break;
+    default: break;
+    }
+    // Never swallowed: Qt's own delivery keeps hover, enter and leave working.
+    return QWidget::eventFilter(watched, event);
+}
+
+// Each button by itself, whatever others are held: a left release belongs to
+// what the left button went down on, any other release to what is under the
+// pointer. A press that began outside the net counts as a press on nothing.
+void TNetView::route(const QMouseEvent *event)
+{
+    const bool left = event->button() == Qt::LeftButton;
+    const THit hit = hitAt(event->position());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (left)
+            m_leftDown = hit;
+        break;
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click makes no click on an arc cell;
+        // a node still counts its release.
+        if (left && m_leftDown.kind == THit::Cell)
+            m_leftDown = {};
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!left) {
+            if (hit.kind == THit::Node)
+                emit nodeReleased(hit.node, event->button());
+            break;
+        }
+        if (const THit down = std::exchange(m_leftDown, {}); down.kind == THit::Node)
+            emit nodeReleased(down.node, Qt::LeftButton);
+        else if (down.kind == THit::Cell && hit == down)
+            emit cellClicked(down.cell);
+        break;
+    default: break;
+    }
+}

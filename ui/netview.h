@@ -1,0 +1,65 @@
+// The net area: one widget that paints the whole net from the model, evenly
+// at any device pixel ratio, and turns the mouse into node releases and arc
+// cell clicks.
+#pragma once
+
+#include "netgeometry.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+
+class QMouseEvent;
+
+class TNetView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TNetView(QWidget *parent = nullptr);
+
+    // The net to draw; the view keeps no copy of it.
+    void setNet(const TNet *net);
+    // The picture of an arrow code's glyph, shown as it is at integer ratios.
+    void setGlyph(int code, const QPixmap &picture);
+
+    bool gridShown() const { return m_gridShown; }
+    void setGridShown(bool shown);
+
+    // Repaint what a change of the model touched.
+    void updateNode(NodePos n);
+    void updateCell(CellPos p);
+
+    // What a click at this point of the top-level window reaches.
+    THit hitAt(QPointF windowPos) const;
+    // The logical size of a count label showing this text.
+    QSize labelSize(const QString &text) const;
+
+    static QColor outlineColor(const TItem &node);
+
+    // Looks at every press and release the window receives, wherever the
+    // press began, and lets Qt deliver them as usual.
+    void routeMouseOf(QWindow *window);
+
+signals:
+    // A left release on the node where the left button went down, wherever the
+    // pointer is; any other release on the node under the pointer.
+    void nodeReleased(NodePos node, Qt::MouseButton button);
+    // A left press and release on the same arc cell.
+    void cellClicked(CellPos cell);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void route(const QMouseEvent *event);
+    void drawNode(QPainter &painter, const TNetGeometry &g, const TItem &node) const;
+    void drawGlyph(QPainter &painter, const TNetGeometry &g, CellPos p, int code) const;
+
+    const TNet *m_net = nullptr;
+    std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
+    bool m_gridShown = true;
+    int m_widestLabel = 0; // the widest count there can be
+    THit m_leftDown; // what the left button went down on
+};
