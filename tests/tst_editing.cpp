@@ -5,6 +5,32 @@
 #include <QCheckBox>
 #include <QRadioButton>
 
+namespace {
+
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *watched, QEvent::Type type, int *count)
+        : m_type(type)
+        , m_count(count)
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        *m_count += event->type() == m_type;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+
+} // namespace
+
 class EditingTest : public QObject {
     Q_OBJECT
 
@@ -22,6 +48,10 @@ private slots:
     void clickOnCountDigitsChangesNothing();
     void arcCellTurnsThroughItsDirectionsShowingEachGlyph_data();
     void arcCellTurnsThroughItsDirectionsShowingEachGlyph();
+    void eachButtonOfAChordFollowsItsOwnRule_data();
+    void eachButtonOfAChordFollowsItsOwnRule();
+    void hoverWorksRightAfterAClickOnANode_data();
+    void hoverWorksRightAfterAClickOnANode();
 
 private:
     static void chooseValueMode(WindowFixture &w)
@@ -271,6 +301,86 @@ void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
                     .convertToFormat(QImage::Format_RGB32)
                     .copy(QRect(QPoint(0, 0), shown.size())));
     }
+}
+
+void EditingTest::eachButtonOfAChordFollowsItsOwnRule_data()
+{
+    // Steps: a button (L, R, M) then + for a press or - for a release, at a
+    // place: A node (1, 1), B node (3, 1), K arc cell (2, 2), C the check box,
+    // O outside the net. The pointer moves there first.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("stepsOfA"); // kind steps taken by node A
+    QTest::addColumn<int>("stepsOfB");
+    QTest::addColumn<int>("turnsOfK"); // arrow steps of the arc cell
+    QTest::newRow("right held on A, left click on B") << "R+A L+B L-B R-B" << 0 << 2 << 0;
+    QTest::newRow("left held on A, right click on B") << "L+A R+B R-B L-B" << 1 << 1 << 0;
+    QTest::newRow("left held on A, right click on B, left let go outside") << "L+A R+B R-B L-O" << 1 << 1 << 0;
+    QTest::newRow("right let go on A while left is held from B") << "L+B R+A R-A L-A" << 1 << 1 << 0;
+    QTest::newRow("right held on the check box, left click on B, right let go on A")
+        << "R+C L+B L-B R-A" << 1 << 1 << 0;
+    QTest::newRow("left held on the check box, right click on A") << "L+C R+A R-A L-A" << 1 << 0 << 0;
+    QTest::newRow("middle held on A, left from B let go on A") << "M+A L+B L-A M-A" << 1 << 1 << 0;
+    QTest::newRow("three buttons, let go in another order") << "R+A M+B L+A R-B L-B M-A" << 2 << 1 << 0;
+    QTest::newRow("left held on the arc cell, right click on B") << "L+K R+B R-B L-K" << 0 << 1 << 1;
+    QTest::newRow("right held on A, left click on the arc cell") << "R+A L+K L-K R-A" << 1 << 0 << 1;
+    QTest::newRow("right held on A, left from the arc cell let go on B") << "R+A L+K L-B R-B" << 0 << 1 << 0;
+}
+
+// Whatever other buttons are held: a left release acts on the node where the
+// left button went down and an arc cell's click needs the left press and
+// release on it; any other release acts on the node under the pointer.
+void EditingTest::eachButtonOfAChordFollowsItsOwnRule()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, stepsOfA);
+    QFETCH(int, stepsOfB);
+    QFETCH(int, turnsOfK);
+
+    WindowFixture w;
+    const QMap<QChar, QPoint> places{{'A', w.atNode(1, 1)}, {'B', w.atNode(3, 1)}, {'K', w.atCell(2, 2)},
+        {'C', w.at(w.control("ShowGridBox"), {5, 8})}, {'O', w.at(w.control("ControlPanel"))}};
+    const QMap<QChar, Qt::MouseButton> buttons{{'L', Qt::LeftButton}, {'R', Qt::RightButton}, {'M', Qt::MiddleButton}};
+    for (const QString &step : steps.split(' ')) {
+        QVERIFY2(step.size() == 3 && buttons.contains(step[0]) && places.contains(step[2]), qPrintable(step));
+        const QPoint at = places[step[2]];
+        QTest::mouseMove(w.window(), at);
+        if (step[1] == '+')
+            QTest::mousePress(w.window(), buttons[step[0]], {}, at);
+        else
+            QTest::mouseRelease(w.window(), buttons[step[0]], {}, at);
+    }
+    const TItemState kinds[] = {TItemState::Empty, TItemState::Place, TItemState::Transition};
+    QCOMPARE(w.state(1, 1), kinds[stepsOfA % 3]);
+    QCOMPARE(w.state(3, 1), kinds[stepsOfB % 3]);
+    QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::NoneD + turnsOfK);
+    QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
+    for (const TItem &n : w.form.net.Items)
+        if (NodePos{n.X, n.Y} != NodePos{1, 1} && NodePos{n.X, n.Y} != NodePos{3, 1})
+            QCOMPARE(n.State(), TItemState::Empty);
+}
+
+void EditingTest::hoverWorksRightAfterAClickOnANode_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+// Once the button is let go, the pointer is free: moving onto "Quit" makes it
+// the control under the mouse, and it hears the pointer come in.
+void EditingTest::hoverWorksRightAfterAClickOnANode()
+{
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture w;
+    QWidget *quit = w.control("BitBtn1");
+    int enters = 0;
+    EventCounter counter(quit, QEvent::Enter, &enters);
+    w.clickNode(2, 2, button);
+    QCOMPARE(w.state(2, 2), TItemState::Place);
+    QTest::mouseMove(w.window(), w.at(quit));
+    QVERIFY(quit->underMouse());
+    QCOMPARE(enters, 1);
 }
 
 QTEST_MAIN(EditingTest)

@@ -1,6 +1,7 @@
 // The net at the device pixel ratios of common desktops (100 % to 300 %): every
 // line of a kind one width, nodes one size with equal sides, arrows unbroken,
 // and at whole ratios exactly the 100 % picture with each pixel enlarged.
+#include "netgeometry.h"
 #include "windowfixture.h"
 
 #include <QImage>
@@ -132,6 +133,8 @@ private slots:
     void wholeRatioIsTheNormalPictureEnlarged_data();
     void wholeRatioIsTheNormalPictureEnlarged();
     void countsAreDrawnAtDeviceResolution();
+    void clicksReachWhatIsDrawnThere_data() { ratios(); }
+    void clicksReachWhatIsDrawnThere();
     void screenShowsThePictureOfItsRatio();
 
 private:
@@ -347,6 +350,73 @@ void HiDpiTest::countsAreDrawnAtDeviceResolution()
         }
     QVERIFY(inked > 0);
     QVERIFY(mixed > 0);
+}
+
+// At every ratio a click reaches what is drawn under it: a node's square to
+// its last device pixel, the margin and the cell beside it just outside, an
+// arrow's strokes, and a count's digits wherever no cell lies over them.
+void HiDpiTest::clicksReachWhatIsDrawnThere()
+{
+    QFETCH(double, ratio);
+    WindowFixture &w = *window;
+    w.draw(TextNet{"T>o T . T"});
+    w.setValue(2, 1, 100000); // across the empty cell and into the next node
+    const QImage picture = grabAt(w.netArea(), ratio);
+    const TNetGeometry geometry(ratio);
+    const auto hit = [&](QPoint p) {
+        return whatIsAt(
+            w.form.net, geometry, picture.size(), p, [&](const QString &text) { return w.netArea()->labelSize(text); });
+    };
+    const auto check = [&](QPoint p, THit::Kind kind, NodePos node, CellPos cell = {}) {
+        const THit found = hit(p);
+        const THit expected{kind, kind == THit::Cell ? NodePos{} : node, cell};
+        QVERIFY2(found == expected,
+            qPrintable(QStringLiteral("device pixel %1 reaches kind %2 at node (%3, %4), cell (%5, %6)")
+                           .arg(pixelName(p))
+                           .arg(found.kind)
+                           .arg(found.node.I)
+                           .arg(found.node.J)
+                           .arg(found.cell.c)
+                           .arg(found.cell.r)));
+    };
+
+    // A transition with no arrow beside it, so that its square is all the ink around.
+    const QRect box = boundsOf(picture, deviceCover(w.nodeRect(5, 1), ratio), Black);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            check({x, y}, THit::Node, {5, 1});
+    check(box.topLeft() - QPoint(1, 0), THit::Cell, {}, {8, 1});
+    check(box.topLeft() - QPoint(0, 1), THit::Nothing, {}); // the margin
+    check(box.topRight() + QPoint(1, 0), THit::Cell, {}, {10, 1});
+    check(box.bottomLeft() + QPoint(0, 1), THit::Cell, {}, {9, 2});
+    check(QPoint(0, box.center().y()), THit::Nothing, {});
+
+    const QRect arrowArea = deviceCover(w.cellRect(2, 1), ratio);
+    const QRect arrow = boundsOf(picture, arrowArea.adjusted(1, 1, -1, -1), Black);
+    for (int y = arrow.top(); y <= arrow.bottom(); ++y)
+        for (int x = arrow.left(); x <= arrow.right(); ++x)
+            if (picture.pixel(x, y) == Black)
+                check({x, y}, THit::Cell, {}, {2, 1});
+
+    // The count's digits: on its own place and on the next node they take the
+    // click; in the empty cell between, the cell does.
+    int digits = 0;
+    const QRect label = deviceCover(w.labelRect(2, 1), ratio).adjusted(1, 1, -1, -1);
+    for (int I : {2, 3}) {
+        const QRect box = deviceCover(w.nodeRect(I, 1), ratio) & label;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (qGray(picture.pixel(x, y)) < 96 && hit({x, y}).kind != THit::Cell) {
+                    check({x, y}, THit::Label, {2, 1});
+                    ++digits;
+                }
+    }
+    QVERIFY(digits > 20);
+    const QRect between = deviceCover(w.cellRect(4, 1), ratio);
+    check(QPoint(between.center().x(), boundsOf(picture, deviceCover(w.labelRect(2, 1), ratio), Black).center().y()),
+        THit::Cell, {}, {4, 1});
+    const QRect next = boundsOf(picture, deviceCover(w.nodeRect(3, 1), ratio), Black);
+    check(next.bottomRight(), THit::Node, {3, 1});
 }
 
 // Whatever the test process's own ratio (QT_SCALE_FACTOR), the screen shows

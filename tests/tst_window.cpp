@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(CellPos)
@@ -37,6 +38,7 @@ private slots:
     void nodeIsDrawnByItsKind_data();
     void nodeIsDrawnByItsKind();
     void glyphHidesGridLineAndWideCountBesideIt();
+    void netAreaKeepsItsColoursUnderADarkScheme();
 };
 
 // The client area opens at (347, 156), 508 x 439, under its title.
@@ -416,6 +418,39 @@ void WindowTest::glyphHidesGridLineAndWideCountBesideIt()
     w.setValue(1, 1, 150);
     const QImage covered = w.netPicture().copy(nextCell);
     QCOMPARE(covered, QImage(":/resources/right.bmp").convertToFormat(QImage::Format_RGB32));
+}
+
+// A dark desktop colour scheme turns the window's text light, but the net area
+// stays white with black digits and outlines and grey lines.
+void WindowTest::netAreaKeepsItsColoursUnderADarkScheme()
+{
+    const QPalette normal = QApplication::palette();
+    QPalette dark = normal;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        dark.setColor(group, QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(group, QPalette::Base, QColor(30, 30, 30));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(group, role, QColor(240, 240, 240));
+    }
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(normal); });
+
+    WindowFixture w;
+    w.draw({"8>T"});
+    w.setValue(1, 1, 88);
+    const QImage picture = w.netPicture();
+    int darkest = 255;
+    const QRect label = w.labelRect(1, 1);
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= 19; ++x) // the first digit, well inside the circle
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+    QVERIFY2(darkest < 64, qPrintable(QString("the darkest pixel of the digits is %1 of 255").arg(darkest)));
+    QCOMPARE(picture.pixel(12, 7), White); // inside the place, above the digits
+    QCOMPARE(picture.pixel(5, 15), Black); // the circle
+    QCOMPARE(picture.pixel(45, 5), Black); // the square
+    QCOMPARE(picture.pixel(35, 15), Black); // the arrow's shaft
+    QCOMPARE(picture.pixel(15, 35), Grey); // a grid line
+    QCOMPARE(picture.pixel(2, 2), White); // the margin
 }
 
 QTEST_MAIN(WindowTest)
