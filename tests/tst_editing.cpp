@@ -48,6 +48,8 @@ private slots:
     void clickOnCountDigitsChangesNothing();
     void arcCellTurnsThroughItsDirectionsShowingEachGlyph_data();
     void arcCellTurnsThroughItsDirectionsShowingEachGlyph();
+    void countsThatGrowOrShrinkAreRepaintedWhole_data();
+    void countsThatGrowOrShrinkAreRepaintedWhole();
     void eachButtonOfAChordFollowsItsOwnRule_data();
     void eachButtonOfAChordFollowsItsOwnRule();
     void hoverWorksRightAfterAClickOnANode_data();
@@ -301,6 +303,34 @@ void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
                     .convertToFormat(QImage::Format_RGB32)
                     .copy(QRect(QPoint(0, 0), shown.size())));
     }
+}
+
+void EditingTest::countsThatGrowOrShrinkAreRepaintedWhole_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("9 to 10") << 9 << Qt::LeftButton;
+    QTest::newRow("100 to 99") << 100 << Qt::RightButton;
+    QTest::newRow("999999 to 1000000, over the next node") << 999999 << Qt::LeftButton;
+    QTest::newRow("1000000 to 999999") << 1000000 << Qt::RightButton;
+    QTest::newRow("1 to blank") << 1 << Qt::RightButton;
+}
+
+// The screen shows a count's new text whole and nothing of the old one, even
+// where the text reaches past its node.
+void EditingTest::countsThatGrowOrShrinkAreRepaintedWhole()
+{
+    QFETCH(int, before);
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture w;
+    chooseValueMode(w);
+    w.draw({"o . o"});
+    w.setValue(1, 1, before);
+    w.setValue(3, 1, 77);
+    QCOMPARE(w.shownNetPicture(), w.netPicture());
+    w.clickNode(1, 1, button);
+    QCOMPARE(w.value(1, 1), button == Qt::LeftButton ? before + 1 : before - 1);
+    QCOMPARE(w.shownNetPicture(), w.netPicture());
 }
 
 void EditingTest::eachButtonOfAChordFollowsItsOwnRule_data()

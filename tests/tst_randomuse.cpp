@@ -509,6 +509,16 @@ private:
         const QImage whole = m_fx->shownNetPicture();
         if (whole.size() != netArea()->size())
             return QStringLiteral("the screen shows the net area at %1 x %2").arg(whole.width()).arg(whole.height());
+        const QImage fresh = netArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (whole != fresh)
+            for (int y = 0; y < whole.height(); ++y)
+                for (int x = 0; x < whole.width(); ++x)
+                    if (whole.pixel(x, y) != fresh.pixel(x, y))
+                        return QStringLiteral("the screen shows %1 at (%2, %3) of the net area, a fresh drawing %4")
+                            .arg(QColor(whole.pixel(x, y)).name())
+                            .arg(x)
+                            .arg(y)
+                            .arg(QColor(fresh.pixel(x, y)).name());
         const QImage picture = whole.copy(area);
         const auto pixel = [&](QPoint p) { return picture.pixel(p - area.topLeft()); };
         std::vector<std::pair<NodePos, QRect>> labels;
