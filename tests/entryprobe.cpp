@@ -1,0 +1,91 @@
+// A Qt generic plugin that tst_entry loads into the real program, unchanged,
+// through QT_QPA_GENERIC_PLUGINS. Once the program's event loop runs and its
+// window shows, it prints what a desktop would learn of the program, then
+// closes every window as a user would, so the test can see how it ends.
+//
+// Report on standard output, one "key: value" line each:
+//   desktop-file-name: <QGuiApplication::desktopFileName()>
+//   window: <title>                one line per visible top-level window
+//   icon: <w>x<h> <base64>         the first window's icon at 48 x 48, as the
+//                                  bytes of a premultiplied ARGB32 image
+//   closing                        last, just before the windows close
+// or, if no window shows within ten seconds, the one line "no window showed".
+#include <QGenericPlugin>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+class EntryProbe : public QObject {
+public:
+    EntryProbe() { QTimer::singleShot(0, this, &EntryProbe::look); }
+
+private:
+    // Ten seconds: plenty for a window to show, well within the test's deadline.
+    static constexpr int Tries = 200, TryInterval = 50;
+
+    static QList<QWindow *> shownWindows()
+    {
+        QList<QWindow *> shown;
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->isVisible())
+                shown << w;
+        return shown;
+    }
+
+    void look()
+    {
+        const QList<QWindow *> windows = shownWindows();
+        if (windows.isEmpty()) {
+            if (++m_tries < Tries)
+                QTimer::singleShot(TryInterval, this, &EntryProbe::look);
+            else
+                report("no window showed");
+            return;
+        }
+        report("desktop-file-name: " + QGuiApplication::desktopFileName().toUtf8());
+        for (const QWindow *w : windows)
+            report("window: " + w->title().toUtf8());
+        const QImage icon = windows.first()
+                                ->icon()
+                                .pixmap(QSize(48, 48), 1.0)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QByteArray bytes(reinterpret_cast<const char *>(icon.constBits()), icon.sizeInBytes());
+        report(QByteArray("icon: ") + QByteArray::number(icon.width()) + 'x' + QByteArray::number(icon.height()) + ' '
+            + bytes.toBase64());
+        report("closing");
+        for (QWindow *w : windows)
+            w->close();
+    }
+
+    static void report(const QByteArray &line)
+    {
+        std::fwrite(line.constData(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    int m_tries = 0;
+};
+
+} // namespace
+
+class EntryProbePlugin : public QGenericPlugin {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "entryprobe.json")
+
+public:
+    // QGuiApplication keeps the object and deletes it when it goes.
+    QObject *create(const QString &key, const QString &) override
+    {
+        return key == QLatin1String("entryprobe") ? new EntryProbe : nullptr;
+    }
+};
+
+#include "entryprobe.moc"

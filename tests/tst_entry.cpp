@@ -1,0 +1,160 @@
+// The program as it is started: the real executable, run under the offscreen
+// platform with a probe plugin (entryprobe.cpp) that reports its desktop file
+// name, its window and the window's icon, then closes the window.
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The desktop entry's name, without ".desktop".
+const QString DesktopId = QStringLiteral("io.github.petrinet.Simulator");
+
+const QString WindowTitle = QStringLiteral("Petri net simulator");
+
+// Generous for a sanitized build on a busy machine; a hang still fails.
+constexpr int StartDeadline = 30'000; // ms until the probe has closed the window
+constexpr int EndDeadline = 10'000; // ms from then until the program has ended
+
+// Where two pictures of one size first differ, or nothing if they are alike.
+QString firstDifference(const QImage &actual, const QImage &expected)
+{
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QString("pixel %1,%2 is #%3, not #%4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16, QChar('0'))
+                    .arg(expected.pixel(x, y), 8, 16, QChar('0'));
+    return {};
+}
+
+} // namespace
+
+class EntryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowIconIsThePictureFromTheResources();
+    void desktopFileNameNamesTheInstalledEntry();
+    void programEndsWithZeroWhenItsWindowCloses();
+
+private:
+    QByteArray reported(const QByteArray &key) const;
+
+    QList<QByteArray> m_report; // the probe's lines
+    QString m_failure; // why the program did not end as it should, if it did not
+    int m_exitCode = -1;
+};
+
+// Runs the program once; the tests read what it reported and how it ended.
+void EntryTest::initTestCase()
+{
+    QVERIFY2(QFile::exists(PETRINET_EXECUTABLE), PETRINET_EXECUTABLE " is not built");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_PLUGIN_PATH", PROBE_PLUGIN_DIR);
+    env.insert("QT_QPA_GENERIC_PLUGINS", "entryprobe");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(PETRINET_EXECUTABLE, {});
+    QVERIFY2(program.waitForStarted(StartDeadline), qPrintable(program.errorString()));
+
+    // The probe's last line says it has closed the window or given up; Qt
+    // says so at once if it cannot find the probe.
+    QByteArray out, errors;
+    const QDeadlineTimer started(StartDeadline);
+    auto probeDone = [&] { return out.contains("closing\n") || out.contains("no window showed\n"); };
+    auto probeMissing = [&] { return errors.contains("No such plugin for spec \"entryprobe\""); };
+    while (!probeDone() && !probeMissing() && program.state() == QProcess::Running && !started.hasExpired()) {
+        program.waitForReadyRead(int(std::clamp<qint64>(started.remainingTime(), 1, 100)));
+        out += program.readAllStandardOutput();
+        errors += program.readAllStandardError();
+    }
+    const bool closed = out.contains("closing\n");
+    if (!program.waitForFinished(closed ? EndDeadline : 0)) {
+        if (closed)
+            m_failure = QString("was still running %1 ms after its window closed").arg(EndDeadline);
+        else if (out.contains("no window showed\n"))
+            m_failure = "showed no window";
+        else if (probeMissing())
+            m_failure = "was started without the probe: is it in " PROBE_PLUGIN_DIR "/generic?";
+        else
+            m_failure = QString("said nothing within %1 ms").arg(StartDeadline);
+        program.kill();
+        program.waitForFinished(EndDeadline);
+    } else if (program.exitStatus() != QProcess::NormalExit) {
+        m_failure = "crashed";
+    } else if (!closed) {
+        m_failure = "ended before its window was closed";
+    }
+    m_exitCode = program.exitCode();
+    out += program.readAllStandardOutput();
+    m_report = out.split('\n');
+    if (!m_failure.isEmpty() || m_exitCode != 0) {
+        QByteArray shortened; // the icon line runs to kilobytes
+        for (const QByteArray &line : std::as_const(m_report))
+            shortened += line.left(100) + '\n';
+        qWarning("The program's output:\n%sIts errors:\n%s", shortened.constData(),
+            (errors + program.readAllStandardError()).constData());
+    }
+    QVERIFY2(closed, qPrintable("the program " + m_failure));
+}
+
+// The value of the probe's first line with the key, or a null array.
+QByteArray EntryTest::reported(const QByteArray &key) const
+{
+    for (const QByteArray &line : m_report)
+        if (line.startsWith(key + ": "))
+            return line.mid(key.size() + 2);
+    return {};
+}
+
+// The one window is the main window, and its icon is petrinet.png as drawn.
+void EntryTest::windowIconIsThePictureFromTheResources()
+{
+    QList<QByteArray> windows;
+    for (const QByteArray &line : m_report)
+        if (line.startsWith("window: "))
+            windows << line.mid(8);
+    QCOMPARE(windows, QList<QByteArray>{WindowTitle.toUtf8()});
+
+    QImage expected(ICON_FILE);
+    QVERIFY2(!expected.isNull(), "cannot read " ICON_FILE);
+    expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(expected.size(), QSize(48, 48));
+
+    const QList<QByteArray> icon = reported("icon").split(' ');
+    QCOMPARE(icon.size(), 2);
+    QCOMPARE(icon[0], QByteArray("48x48"));
+    const QByteArray bytes = QByteArray::fromBase64(icon[1]);
+    QCOMPARE(bytes.size(), expected.sizeInBytes());
+    const QImage shown(reinterpret_cast<const uchar *>(bytes.constData()), 48, 48, QImage::Format_ARGB32_Premultiplied);
+    const QString difference = firstDifference(shown, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Desktops match the window with its menu entry by this name.
+void EntryTest::desktopFileNameNamesTheInstalledEntry()
+{
+    QCOMPARE(QString::fromUtf8(reported("desktop-file-name")), DesktopId);
+    const QString entry = QStringLiteral(PACKAGING_DIR "/") + DesktopId + ".desktop";
+    QVERIFY2(QFile::exists(entry), qPrintable(entry + " is missing"));
+}
+
+// Closing the only window ends the program, and it ends well.
+void EntryTest::programEndsWithZeroWhenItsWindowCloses()
+{
+    QVERIFY2(m_failure.isEmpty(), qPrintable("the program " + m_failure));
+    QCOMPARE(m_exitCode, 0);
+}
+
+QTEST_GUILESS_MAIN(EntryTest)
+#include "tst_entry.moc"
