@@ -413,5 +413,5 @@ void EditingTest::hoverWorksRightAfterAClickOnANode()
     QCOMPARE(enters, 1);
 }
 
-QTEST_MAIN(EditingTest)
+PETRINET_TEST_MAIN(EditingTest, 1)
 #include "tst_editing.moc"

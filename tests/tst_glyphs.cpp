@@ -144,5 +144,5 @@ void GlyphsTest::strokesDrawnAtNormalSizeAreTheBitmap()
     QCOMPARE(drawn, expected);
 }
 
-QTEST_MAIN(GlyphsTest)
+PETRINET_TEST_MAIN(GlyphsTest, 1)
 #include "tst_glyphs.moc"

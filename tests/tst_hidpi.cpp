@@ -433,5 +433,5 @@ void HiDpiTest::screenShowsThePictureOfItsRatio()
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
 }
 
-QTEST_MAIN(HiDpiTest)
+PETRINET_TEST_MAIN(HiDpiTest, 0) // pictures at chosen ratios, the screen at any
 #include "tst_hidpi.moc"

@@ -3,7 +3,7 @@
 // per seed, with every rule of the net and of the window checked after each.
 //
 // A failure prints its seed and event; rerun it alone with
-//   PETRINET_SEED=<seed> PETRINET_EVENTS=<events> tst_randomuse
+//   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_SEED=<seed> PETRINET_EVENTS=<events> tst_randomuse
 // PETRINET_SEEDS (how many seeds), PETRINET_FIRST_SEED (1 by default) and
 // PETRINET_EVENTS (events per seed) size a run.
 #include "referencerule.h"
@@ -640,7 +640,10 @@ private:
             if (earlier.index != e.index)
                 text += "    " + describe(earlier) + "\n";
         return text
-            + QStringLiteral("  rerun: PETRINET_SEED=%1 PETRINET_EVENTS=%2 tst_randomuse").arg(m_seed).arg(e.index);
+            + QStringLiteral("  rerun: %1 PETRINET_SEED=%2 PETRINET_EVENTS=%3 tst_randomuse")
+                  .arg(testEnvironment::rerunPrefix())
+                  .arg(m_seed)
+                  .arg(e.index);
     }
 
     std::uint32_t m_seed;
@@ -740,5 +743,5 @@ void RandomUseTest::randomUseReachedFiringsRefusalsAndDeaths()
     QVERIFY2(c.runEventsWithEnabled * 2 > c.runEvents, "run mode had nothing to fire most of the time");
 }
 
-QTEST_MAIN(RandomUseTest)
+PETRINET_TEST_MAIN(RandomUseTest, 1)
 #include "tst_randomuse.moc"

@@ -1,48 +1,17 @@
 // Run mode: blue outlines for enabled transitions, firing by click, the auto
 // run and its timer, the two messages, and the way back to editing.
+#include "boxanswerer.h"
 #include "windowfixture.h"
 
 #include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
+#include <QSignalSpy>
+
+#include <time.h>
 
 namespace {
 
 enum class Mode { Edit, Manual, Auto };
-
-// Answers a message box the moment it opens, noting what it showed.
-class BoxAnswerer : public QObject {
-public:
-    // ready() decides when to press OK; by default at once.
-    explicit BoxAnswerer(std::function<bool()> ready = [] { return true; })
-        : m_ready(std::move(ready))
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !m_ready())
-                return;
-            texts << box->text();
-            titles << box->windowTitle();
-            icons << box->icon();
-            buttonCounts << int(box->buttons().size());
-            const QPoint offCentre = box->frameGeometry().center() - box->screen()->availableGeometry().center();
-            centred << (offCentre.manhattanLength() <= 2);
-            box->button(QMessageBox::Ok)->click();
-        });
-        m_poll.start(5);
-    }
-
-    QStringList texts, titles;
-    QList<QMessageBox::Icon> icons;
-    QList<int> buttonCounts;
-    QList<bool> centred;
-
-private:
-    std::function<bool()> m_ready;
-    QTimer m_poll;
-};
 
 } // namespace
 
@@ -60,6 +29,8 @@ private slots:
     void blackTransitionCannotFire();
     void fullPlaceStaysAtTheLargestCount();
     void placesAndEmptyNodesIgnoreRunModeClicks();
+    void radioButtonsAreOutOfReachWhileRunning();
+    void doubleClickFiresOnceThenCannotFire();
     void sharedInputPlaceDisablesTheOthersOnceTaken();
     void autoStepFiresTheKthMarkedTransition_data();
     void autoStepFiresTheKthMarkedTransition();
@@ -73,6 +44,8 @@ private slots:
     void realTimerReportsADeadNetAfterOneInterval();
     void ticksGoOnWhileCannotFireIsOpen();
     void rightClickMessageLeavesTheMouseFree();
+    void autoRunKeepsTicking();
+    void chanceIsSeededWithMillisecondsSinceBoot();
 
 private:
     static void clickButton(WindowFixture &w, const char *name) { w.click(w.at(w.control(name))); }
@@ -184,11 +157,40 @@ void RunModeTest::placesAndEmptyNodesIgnoreRunModeClicks()
         w.clickNode(1, 1, button);
         w.clickNode(2, 1, button);
     }
-    w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
     QCOMPARE(w.state(1, 1), TItemState::Place);
     QCOMPARE(w.value(1, 1), 3);
     QCOMPARE(w.state(2, 1), TItemState::Empty);
     QVERIFY(w.messages.isEmpty());
+}
+
+// The radio buttons lie under the run panel: a click where only the panel
+// covers one changes nothing, and the window stays in run mode.
+void RunModeTest::radioButtonsAreOutOfReachWhileRunning()
+{
+    WindowFixture w;
+    auto *types = w.control<QRadioButton>("RadioButtonType");
+    w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
+    QVERIFY(!types->isChecked());
+    run(w);
+    // The top rows of "Edit item types", above the run panel's caption.
+    const QPoint top = w.at(types, {20, 3});
+    QCOMPARE(w.form.childAt(top), w.control("runPanel"));
+    w.click(top);
+    QVERIFY(!types->isChecked());
+    checkMode(w, Mode::Manual);
+}
+
+// The second release of a double click finds the transition's input empty.
+void RunModeTest::doubleClickFiresOnceThenCannotFire()
+{
+    WindowFixture w;
+    w.draw({"1>T>o"});
+    run(w);
+    w.doubleClick(w.atNode(2, 1));
+    QCOMPARE(w.value(1, 1), 0);
+    QCOMPARE(w.value(3, 1), 1);
+    QCOMPARE(w.messages, QStringList{"Transition cannot fire!"});
+    QVERIFY(!w.node(2, 1)->isMarked());
 }
 
 // Two transitions sharing a one-token place are both enabled until one takes it.
@@ -369,8 +371,46 @@ void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
     QCOMPARE(answerer.titles, QStringList{"tst_runmode"});
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(answerer.buttonCounts, QList<int>{1});
-    QCOMPARE(answerer.centred, QList<bool>{true});
+    QCOMPARE(answerer.transientParents, QList<QWindow *>{w.window()}); // kept above the window it blocks
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) // there the compositor places it
+        QVERIFY2(answerer.offCentre.first().manhattanLength() <= 2,
+            qPrintable(QStringLiteral("the box is %1, %2 off the screen's middle")
+                           .arg(answerer.offCentre.first().x())
+                           .arg(answerer.offCentre.first().y())));
+    QCOMPARE(answerer.timedOut, 0);
     checkMode(w, Mode::Manual);
+}
+
+// On the real timer the auto run goes on firing tick after tick.
+void RunModeTest::autoRunKeepsTicking()
+{
+    WindowFixture w;
+    w.draw({"T>o"});
+    run(w);
+    w.form.Timer1.setInterval(20); // the real timer, only quicker
+    clickButton(w, "Button1");
+    QTRY_VERIFY2_WITH_TIMEOUT(w.value(2, 1) >= 5, "the auto run stopped firing", 2000);
+    checkMode(w, Mode::Auto);
+}
+
+// The automatic step's chance comes from the milliseconds since the system
+// started: the tick count follows the monotonic clock, millisecond by millisecond.
+void RunModeTest::chanceIsSeededWithMillisecondsSinceBoot()
+{
+    WindowFixture w;
+    const auto sinceBoot = [] {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return std::uint32_t(now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    };
+    const std::uint32_t before = sinceBoot(), first = w.form.tickCount();
+    QTest::qSleep(200);
+    const std::uint32_t second = w.form.tickCount(), after = sinceBoot();
+    QVERIFY2(
+        first - before <= 5, qPrintable(QStringLiteral("tick count %1 at %2 ms since boot").arg(first).arg(before)));
+    QVERIFY2(
+        after - second <= 5, qPrintable(QStringLiteral("tick count %1 at %2 ms since boot").arg(second).arg(after)));
+    QVERIFY(second - first >= 200);
 }
 
 // While "Transition cannot fire!" is open the auto run goes on firing, and
@@ -391,6 +431,7 @@ void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
     });
     w.clickNode(2, 2);
     QCOMPARE(answerer.texts, QStringList{"Transition cannot fire!"});
+    QCOMPARE(answerer.timedOut, 0);
     QVERIFY(w.value(2, 1) >= countWhenOpened + 3);
     checkMode(w, Mode::Auto);
     QVERIFY(w.node(1, 1)->isMarked());
@@ -408,6 +449,7 @@ void RunModeTest::rightClickMessageLeavesTheMouseFree()
     BoxAnswerer answerer;
     w.clickNode(2, 2, Qt::RightButton);
     QCOMPARE(answerer.texts, QStringList{"Transition cannot fire!"});
+    QCOMPARE(answerer.timedOut, 0);
     w.clickNode(2, 1);
     QCOMPARE(w.value(1, 1), 0);
     w.clickCell(4, 1);
@@ -415,5 +457,5 @@ void RunModeTest::rightClickMessageLeavesTheMouseFree()
     QCOMPARE(answerer.texts.size(), 1);
 }
 
-QTEST_MAIN(RunModeTest)
+PETRINET_TEST_MAIN(RunModeTest, 1)
 #include "tst_runmode.moc"

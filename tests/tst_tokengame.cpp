@@ -383,5 +383,5 @@ void TokenGameTest::longAutoRunKeepsTheTokenGame()
     QCOMPARE(int(firedAt.size()), 10); // every transition of the net had its turns
 }
 
-QTEST_MAIN(TokenGameTest)
+PETRINET_TEST_MAIN(TokenGameTest, 1)
 #include "tst_tokengame.moc"

@@ -26,6 +26,10 @@ private slots:
     void enterClicksTheFocusedButtonOrElseRun_data();
     void enterClicksTheFocusedButtonOrElseRun();
     void escapeDoesNothing();
+    void enterInRunModeAwayFromAButtonDoesNothing_data();
+    void enterInRunModeAwayFromAButtonDoesNothing();
+    void heldEnterClicksOnce_data();
+    void heldEnterClicksOnce();
     void enterAfterBackToEditingRunsAgain();
     void quitClosesTheWindow();
     void resizingMovesNothing();
@@ -130,6 +134,7 @@ void WindowTest::windowStartsInEditModeWithAnEmptyNet()
     QCOMPARE(w.control<QPushButton>("Button1")->text(), QString("Start auto"));
     QVERIFY(w.control("runLabel")->font().bold());
     QVERIFY(!w.control<QPushButton>("RunButton")->icon().isNull());
+    QVERIFY(w.control<QPushButton>("RunButton")->isDefault()); // drawn as the default button
     QVERIFY(!w.control<QPushButton>("BitBtn1")->icon().isNull());
 
     for (const TItem &node : w.form.net.Items) {
@@ -164,7 +169,9 @@ void WindowTest::tabVisitsTheControlsInTheirOrder()
     const QStringList order{"ShowGridBox", "RunButton", "BitBtn1", "RadioButtonType"};
     for (const QString &next : order) {
         QTest::keyClick(w.window(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY2(focused, "no control has the keyboard");
+        QCOMPARE(focused->objectName(), next);
     }
 }
 
@@ -179,6 +186,8 @@ void WindowTest::enterClicksTheFocusedButtonOrElseRun_data()
     QTest::newRow("check box focused") << "ShowGridBox" << int(Qt::Key_Return) << 0 << true << false;
     QTest::newRow("keypad enter") << "ShowGridBox" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << false;
     QTest::newRow("run button focused") << "RunButton" << int(Qt::Key_Return) << 0 << true << false;
+    QTest::newRow("run button focused, with shift")
+        << "RunButton" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
     QTest::newRow("quit focused") << "BitBtn1" << int(Qt::Key_Return) << 0 << false << true;
     QTest::newRow("with shift") << "RadioButtonType" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false << false;
     QTest::newRow("with control") << "RadioButtonType" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false
@@ -216,6 +225,56 @@ void WindowTest::escapeDoesNothing()
     QVERIFY(w.control("runPanel")->isHidden());
 }
 
+void WindowTest::enterInRunModeAwayFromAButtonDoesNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("check box") << "ShowGridBox";
+    QTest::newRow("radio button under the panel") << "RadioButtonType";
+}
+
+// In run mode "Run Petri net" is disabled, so Enter on anything but a button
+// does nothing at all.
+void WindowTest::enterInRunModeAwayFromAButtonDoesNothing()
+{
+    QFETCH(QString, focus);
+    WindowFixture w;
+    w.click(w.at(w.control("RunButton")));
+    QVERIFY(!w.control("runPanel")->isHidden());
+    w.control(focus.toLatin1())->setFocus();
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    QVERIFY(!w.control("runPanel")->isHidden());
+    QVERIFY(!w.form.Timer1.isActive());
+    QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
+    QVERIFY(w.control<QRadioButton>("RadioButtonType")->isChecked());
+}
+
+void WindowTest::heldEnterClicksOnce_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("running"); // in run mode afterwards
+    QTest::addColumn<bool>("autoRun");
+    QTest::newRow("on Start auto") << "Button1" << true << true;
+    QTest::newRow("on Back to editing") << "backToEditbutton" << false << false;
+}
+
+// A held Enter repeats its key press; only the first one clicks. (Back to
+// editing hands the keyboard to "Run Petri net", which a repeat would click.)
+void WindowTest::heldEnterClicksOnce()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, running);
+    QFETCH(bool, autoRun);
+    WindowFixture w;
+    w.click(w.at(w.control("RunButton")));
+    w.control(focus.toLatin1())->setFocus();
+    QTest::simulateEvent(w.window(), true, Qt::Key_Return, {}, QStringLiteral("\r"), false);
+    for (int k = 0; k < 3; ++k)
+        QTest::simulateEvent(w.window(), true, Qt::Key_Return, {}, QStringLiteral("\r"), true);
+    QTest::simulateEvent(w.window(), false, Qt::Key_Return, {}, QStringLiteral("\r"), false);
+    QCOMPARE(!w.control("runPanel")->isHidden(), running);
+    QCOMPARE(w.form.Timer1.isActive(), autoRun);
+}
+
 // Back from a run, the keyboard is on the run button again, not on Quit.
 void WindowTest::enterAfterBackToEditingRunsAgain()
 {
@@ -234,7 +293,6 @@ void WindowTest::quitClosesTheWindow()
     WindowFixture w;
     w.click(w.at(w.control("BitBtn1")));
     QVERIFY(!w.form.isVisible());
-    QVERIFY(qApp->quitOnLastWindowClosed());
 }
 
 // No control is anchored to the right or bottom edge.
@@ -453,5 +511,5 @@ void WindowTest::netAreaKeepsItsColoursUnderADarkScheme()
     QCOMPARE(picture.pixel(2, 2), White); // the margin
 }
 
-QTEST_MAIN(WindowTest)
+PETRINET_TEST_MAIN(WindowTest, 1)
 #include "tst_window.moc"

@@ -5,6 +5,7 @@
 
 #include "netpicture.h"
 #include "netview.h"
+#include "testenvironment.h"
 #include "tform1.h"
 
 #include <QBackingStore>

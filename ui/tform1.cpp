@@ -51,6 +51,9 @@ TForm1::TForm1(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     MainPanel->setPalette(white);
     RunButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    // Drawn as the window's default button; Enter stays the window's to handle.
+    RunButton->setDefault(true);
+    RunButton->installEventFilter(this);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Label2->adjustSize();
     runLabel->adjustSize();
@@ -115,6 +118,20 @@ QPixmap TForm1::glyphFor(int code) const
 }
 
 // ---- Keyboard --------------------------------------------------------------
+
+// A default button clicks itself on any Enter while it has the keyboard,
+// held or with modifiers; the window's rule decides instead.
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == RunButton && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 // Enter clicks the button that has the focus, or else the run button.
 void TForm1::keyPressEvent(QKeyEvent *event)
