@@ -67,7 +67,7 @@ package:
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB
-	packaging/check-package.sh $(PACKAGE_DIR)/*.deb io.github.petrinet.Simulator
+	packaging/check-package.sh $(PACKAGE_DIR)/*.deb io.github.petrinet.simulator
 
 # The application icon's PNG, rendered again from its SVG after the picture changes.
 icon:

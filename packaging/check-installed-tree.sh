@@ -28,9 +28,11 @@ desktopEntryIsValid)
     need desktop-file-validate desktop-file-utils
     entry=$share/applications/$id.desktop
     [ -f "$entry" ] || fail "no $entry"
-    desktop-file-validate "$entry"
+    # Hints fail it too: two main categories, say, put the entry in two menus.
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $said"
+    [ -z "$said" ] || fail "desktop-file-validate: $said"
     grep -qx 'Name=Petri net simulator' "$entry" || fail "the entry is not named Petri net simulator"
-    grep -qx 'Categories=Education;Science;' "$entry" || fail "the entry is not under Education and Science"
+    grep -qx 'Categories=Education;ComputerScience;' "$entry" || fail "the entry is not under Education, as computer science"
     grep -qx "Icon=$id" "$entry" || fail "the entry does not show the $id icon"
     # The entry starts what the tree installs.
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
@@ -42,7 +44,9 @@ metainfoIsValid)
     need appstreamcli appstream
     metainfo=$share/metainfo/$id.metainfo.xml
     [ -f "$metainfo" ] || fail "no $metainfo"
-    appstreamcli validate --no-net "$metainfo"
+    # Pedantic remarks count too; the validator passes them with status 0.
+    said=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli: $said"
+    ! echo "$said" | grep -q '^[EWIP]: ' || fail "appstreamcli: $said"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
     grep -q '<description>' "$metainfo" || fail "the metainfo has no description"
     grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
