@@ -49,6 +49,7 @@ metainfoIsValid)
     ! echo "$said" | grep -q '^[EWIP]: ' || fail "appstreamcli: $said"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
     grep -q '<description>' "$metainfo" || fail "the metainfo has no description"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metainfo does not name the program's license"
     grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
     ;;
 iconsHaveTheirSizes)
