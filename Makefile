@@ -6,10 +6,11 @@ CMAKE_FLAGS ?=
 
 # What building and running need, what testing adds.
 BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream
+TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream man-db reuse git
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
-# dependencies, and CPack finds the executables to read with file.
-PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file
+# dependencies, CPack finds the executables to read with file, and lintian
+# checks the result.
+PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file lintian
 PACKAGE_DIR ?= build-package
 
 # Benchmarks: Google Benchmark, and Xvfb with xauth for the runs under X.
@@ -67,7 +68,7 @@ package:
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB
-	packaging/check-package.sh $(PACKAGE_DIR)/*.deb io.github.petrinet.Simulator
+	packaging/check-package.sh $(PACKAGE_DIR)/*.deb io.github.petrinet.simulator
 
 # The application icon's PNG, rendered again from its SVG after the picture changes.
 icon:

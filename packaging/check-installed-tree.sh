@@ -1,10 +1,10 @@
 #!/bin/sh
-# check-installed-tree.sh CHECK BUILD_DIR DESKTOP_ID
+# check-installed-tree.sh CHECK BUILD_DIR DESKTOP_ID VERSION
 # Installs the build into a scratch DESTDIR under /usr, as the package does,
 # and runs one check on the installed tree.
 set -eu
 
-check=$1 build=$2 id=$3
+check=$1 build=$2 id=$3 version=$4
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
@@ -28,9 +28,11 @@ desktopEntryIsValid)
     need desktop-file-validate desktop-file-utils
     entry=$share/applications/$id.desktop
     [ -f "$entry" ] || fail "no $entry"
-    desktop-file-validate "$entry"
+    # Hints fail it too: two main categories, say, put the entry in two menus.
+    said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $said"
+    [ -z "$said" ] || fail "desktop-file-validate: $said"
     grep -qx 'Name=Petri net simulator' "$entry" || fail "the entry is not named Petri net simulator"
-    grep -qx 'Categories=Education;Science;' "$entry" || fail "the entry is not under Education and Science"
+    grep -qx 'Categories=Education;ComputerScience;' "$entry" || fail "the entry is not under Education, as computer science"
     grep -qx "Icon=$id" "$entry" || fail "the entry does not show the $id icon"
     # The entry starts what the tree installs.
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
@@ -42,9 +44,12 @@ metainfoIsValid)
     need appstreamcli appstream
     metainfo=$share/metainfo/$id.metainfo.xml
     [ -f "$metainfo" ] || fail "no $metainfo"
-    appstreamcli validate --no-net "$metainfo"
+    # Pedantic remarks count too; the validator passes them with status 0.
+    said=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli: $said"
+    ! echo "$said" | grep -q '^[EWIP]: ' || fail "appstreamcli: $said"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $id.desktop"
     grep -q '<description>' "$metainfo" || fail "the metainfo has no description"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" || fail "the metainfo does not name the program's license"
     grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no screenshot"
     ;;
 iconsHaveTheirSizes)
@@ -56,6 +61,35 @@ iconsHaveTheirSizes)
     head -c 8 "$png" | od -An -tx1 | grep -q '89 50 4e 47 0d 0a 1a 0a' || fail "$png is not a PNG"
     # 48 x 48, 8 bits a channel, colour type 6 (RGBA)
     [ "$(png_header "$png")" = "48 48 8 6" ] || fail "$png is $(png_header "$png") (width height depth type), not 48 48 8 6"
+    ;;
+releaseNotesAgree)
+    # The metainfo's newest release, the changelog's newest entry and project()
+    # name one version and one day.
+    metainfo=$share/metainfo/$id.metainfo.xml
+    changelog=$root/usr/share/doc/petrinet/changelog.gz
+    [ -f "$metainfo" ] || fail "no $metainfo"
+    [ -f "$changelog" ] || fail "no $changelog"
+    release=$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)".*/\1 \2/p' "$metainfo" | head -n 1)
+    [ "${release% *}" = "$version" ] || fail "the metainfo's newest release is ${release% *}, not $version"
+    entry_version=$(gzip -dc "$changelog" | sed -n 's/^petrinet (\([^)]*\)).*/\1/p' | head -n 1)
+    [ "$entry_version" = "$version" ] || fail "the changelog's newest entry is $entry_version, not $version"
+    # " -- Name <mail>  Wed, 16 Dec 2026 12:00:00 +0000": the day as written.
+    entry_day=$(gzip -dc "$changelog" | sed -n 's/^ -- .*>  [A-Za-z]*, *\([0-9]* [A-Za-z]* [0-9]*\) .*/\1/p' | head -n 1)
+    entry_date=$(date -d "$entry_day" +%F) || fail "the changelog's newest entry has no date"
+    [ "$entry_date" = "${release#* }" ] || fail "the changelog's newest entry is of $entry_date, the metainfo's of ${release#* }"
+    ;;
+manualPageIsClean)
+    need man man-db
+    page=$share/man/man1/petrinet.1.gz
+    [ -f "$page" ] || fail "no $page"
+    # As lintian reads it: any message of groff or man is a fault of the page.
+    said=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+        fail "man: $said"
+    [ -z "$said" ] || fail "man: $said"
+    # The one-line description that apropos and whatis show.
+    whatis=$(lexgrog "$page") || fail "lexgrog finds no NAME line in $page"
+    echo "$whatis" | grep -q ': "petrinet - [a-z]' || fail "the NAME line is not \"petrinet - what it does\": $whatis"
+    gzip -dc "$page" | grep -q "^\.TH PETRINET 1 .*\"petrinet $version\"" || fail "the manual page is not of version $version"
     ;;
 programAnnouncesItsDesktopId)
     # The running window is matched with its entry by this name.

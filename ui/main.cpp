@@ -5,7 +5,7 @@
 
 // The name of the installed desktop entry, without ".desktop": desktops use it
 // to match the running window with its menu entry and icon.
-static const char DesktopId[] = "io.github.petrinet.Simulator";
+static const char DesktopId[] = "io.github.petrinet.simulator";
 
 int main(int argc, char *argv[])
 {

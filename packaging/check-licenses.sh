@@ -1,0 +1,90 @@
+#!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# check-licenses.sh CHECK SOURCE_DIR
+# Checks that every file of the source names its license (reuseLint), and that
+# tools/add-license-headers puts headers where each kind of file keeps them
+# (headerScript).
+set -eu
+
+check=$1 source=$2
+need() {
+    command -v "$1" >/dev/null 2>&1 || { echo "$1 is missing: install $2 (make test-deps)" >&2; exit 1; }
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+case $check in
+reuseLint)
+    need reuse reuse
+    reuse --root "$source" lint || fail "a file does not name its license: run tools/add-license-headers"
+    ;;
+headerScript)
+    need git git
+    need reuse reuse
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    repo=$scratch/repo want=$scratch/want
+    mkdir -p "$repo/LICENSES" "$repo/tools" "$repo/doc" "$want"
+    cp "$source/LICENSES/"*.txt "$repo/LICENSES/"
+    cp "$source/tools/add-license-headers" "$repo/tools/"
+    cd "$repo"
+    git init -q .
+
+    # The scratch files hold license tags of their own, which are not this
+    # file's: reuse does not read them.
+    # REUSE-IgnoreStart
+    # One file of every kind, as it is before and as it must be after.
+    printf '#!/bin/sh\necho run\n' >run
+    chmod +x run
+    printf '#!/bin/sh\n# SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n# SPDX-License-Identifier: GPL-3.0-or-later\n\necho run\n' >"$want/run"
+    printf 'int main() {}\n' >main.cpp
+    printf '// SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n// SPDX-License-Identifier: GPL-3.0-or-later\n\nint main() {}\n' >"$want/main.cpp"
+    printf 'project(x)\n' >CMakeLists.txt
+    printf '# SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n# SPDX-License-Identifier: GPL-3.0-or-later\n\nproject(x)\n' >"$want/CMakeLists.txt"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<component/>\n' >app.metainfo.xml.in
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<!--\nSPDX-FileCopyrightText: 2026 The Petri net simulator authors\nSPDX-License-Identifier: CC0-1.0\n-->\n<component/>\n' >"$want/app.metainfo.xml.in"
+    printf '<svg/>\n' >icon.svg
+    printf '<!--\nSPDX-FileCopyrightText: 2026 The Petri net simulator authors\nSPDX-License-Identifier: GPL-3.0-or-later\n-->\n<svg/>\n' >"$want/icon.svg"
+    printf '# Title\n' >README.md
+    printf '<!--\nSPDX-FileCopyrightText: 2026 The Petri net simulator authors\nSPDX-License-Identifier: GPL-3.0-or-later\n-->\n\n# Title\n' >"$want/README.md"
+    printf '.TH X 1\n' >doc/x.1.in
+    printf '.\\" SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n.\\" SPDX-License-Identifier: GPL-3.0-or-later\n.TH X 1\n' >"$want/x.1.in"
+    printf 'x (1.0) unstable; urgency=medium\n\n  * First.\n\n -- A <a@example.org>  Wed, 16 Dec 2026 12:00:00 +0000\n' >CHANGELOG
+    { cat CHANGELOG; printf '\n# SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n# SPDX-License-Identifier: GPL-3.0-or-later\n'; } >"$want/CHANGELOG"
+    # Files that cannot carry a header: a picture and Debian's copyright file.
+    printf '\211PNG\r\n\032\n\000\000\000\015IHDR' >picture.png
+    printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n' >copyright
+    git add -A
+
+    tools/add-license-headers >/dev/null || fail "the script failed"
+    for file in run main.cpp CMakeLists.txt app.metainfo.xml.in icon.svg README.md doc/x.1.in CHANGELOG; do
+        diff -u "$want/$(basename "$file")" "$file" || fail "$file has not got the header it should"
+    done
+    [ -x run ] || fail "run is no longer executable"
+    grep -qx 'Files: copyright' .reuse/dep5 && grep -qx ' picture.png' .reuse/dep5 ||
+        fail ".reuse/dep5 does not list copyright and picture.png: $(cat .reuse/dep5)"
+    reuse lint >/dev/null || fail "reuse lint does not pass after the script: $(reuse lint)"
+
+    # A second run changes nothing.
+    git add -A
+    tools/add-license-headers >/dev/null || fail "the second run failed"
+    git diff --quiet || fail "the second run changed $(git diff --stat)"
+
+    # A file of an unknown kind, or with half a header, stops it, untouched.
+    printf 'data\n' >notes.unknown
+    printf '// SPDX-License-Identifier: GPL-3.0-or-later\nint x;\n' >half.cpp
+    git add -A
+    ! tools/add-license-headers >/dev/null 2>&1 || fail "the script passed over files it cannot license"
+    [ "$(cat notes.unknown)" = data ] || fail "the script changed a file of an unknown kind"
+    git diff --quiet -- half.cpp || fail "the script changed a file with half a header"
+    # REUSE-IgnoreEnd
+    ;;
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "PASS: $check"
