@@ -13,7 +13,7 @@
 namespace {
 
 // The desktop entry's name, without ".desktop".
-const QString DesktopId = QStringLiteral("io.github.petrinet.Simulator");
+const QString DesktopId = QStringLiteral("io.github.petrinet.simulator");
 
 const QString WindowTitle = QStringLiteral("Petri net simulator");
 
