@@ -174,12 +174,10 @@ QRect TNetGeometry::labelRect(NodePos n, QSize text) const
         roundHalfUp(text.width() * m_ratio), roundHalfUp(text.height() * m_ratio));
 }
 
-QRect TNetGeometry::logicalCover(const QRect &device) const
+QRect TNetGeometry::deviceCover(const QRect &logical) const
 {
-    const int left = int(std::floor(device.left() / m_ratio)), top = int(std::floor(device.top() / m_ratio));
-    const int right = int(std::ceil((device.right() + 1) / m_ratio));
-    const int bottom = int(std::ceil((device.bottom() + 1) / m_ratio));
-    return QRect(left, top, right - left, bottom - top);
+    return QRect(QPoint(pos(logical.left()) - 1, pos(logical.top()) - 1),
+        QPoint(pos(logical.right() + 1) + 1, pos(logical.bottom() + 1) + 1));
 }
 
 QList<QRect> TNetGeometry::circleOutline() const

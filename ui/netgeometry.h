@@ -66,8 +66,8 @@ public:
     QRect columnLine(int k) const;
     // A count label of the given logical text size.
     QRect labelRect(NodePos n, QSize text) const;
-    // The smallest logical rectangle that covers a device one.
-    QRect logicalCover(const QRect &device) const;
+    // The device pixels a logical rectangle touches, and one more all round.
+    QRect deviceCover(const QRect &logical) const;
 
     // A place's circle outline, as rows of pixels in its node's square.
     QList<QRect> circleOutline() const;

@@ -90,8 +90,8 @@ void TNetView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // The ratio of whatever is painted on: the screen, or a picture of another ratio.
     const TNetGeometry g(painter.deviceTransform().m11());
-    const QRect dirty = QRect(QPoint(g.pos(event->rect().left()) - 1, g.pos(event->rect().top()) - 1),
-        QPoint(g.pos(event->rect().right() + 1) + 1, g.pos(event->rect().bottom() + 1) + 1));
+    const QRect dirty = g.deviceCover(event->rect());
+    const TShapes &shapes = shapesAt(g);
 
     painter.save();
     painter.scale(1 / g.ratio(), 1 / g.ratio());
@@ -106,7 +106,7 @@ void TNetView::paintEvent(QPaintEvent *event)
         return;
     for (const TItem &node : m_net->Items)
         if (g.nodeRect({node.X, node.Y}).intersects(dirty))
-            drawNode(painter, g, node);
+            drawNode(painter, g, shapes, node);
     painter.restore();
 
     painter.setPen(Ink);
@@ -123,12 +123,24 @@ void TNetView::paintEvent(QPaintEvent *event)
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
             if (isArcCell({c, r}) && !isNoArc(m_net->code({c, r})) && g.cellRect({c, r}).intersects(dirty))
-                drawGlyph(painter, g, {c, r}, m_net->code({c, r}));
+                drawGlyph(painter, g, shapes, {c, r}, m_net->code({c, r}));
+}
+
+// The outlines and strokes are worked out once for each ratio painted at.
+const TNetView::TShapes &TNetView::shapesAt(const TNetGeometry &g) const
+{
+    if (m_shapes.ratio != g.ratio()) {
+        m_shapes.ratio = g.ratio();
+        m_shapes.circle = g.circleOutline();
+        for (int code = 0; code < int(m_shapes.glyphs.size()); ++code)
+            m_shapes.glyphs[code] = g.glyph(code);
+    }
+    return m_shapes;
 }
 
 // Every node hides the grid lines in its square. An empty node is a white
 // diamond on white, so that is all it shows.
-void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TItem &node) const
+void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const
 {
     const QRect box = g.nodeRect({node.X, node.Y});
     painter.fillRect(box, Ground);
@@ -136,7 +148,7 @@ void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TItem &n
     switch (node.State()) {
     case TItemState::Empty: break;
     case TItemState::Place:
-        for (const QRect &run : g.circleOutline())
+        for (const QRect &run : shapes.circle)
             painter.fillRect(run.translated(box.topLeft()), outline);
         break;
     case TItemState::Transition: {
@@ -149,7 +161,7 @@ void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TItem &n
 }
 
 // A glyph is opaque: it covers the grid line and any count text in its cell.
-void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, CellPos p, int code) const
+void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const
 {
     const QRect share = g.cellRect(p);
     const QRect square(share.topLeft(), QSize(g.nodeSize(), g.nodeSize()));
@@ -158,7 +170,7 @@ void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, CellPos p, in
         return;
     }
     painter.fillRect(share, Ground);
-    for (const QRect &run : g.glyph(code))
+    for (const QRect &run : shapes.glyphs.at(code))
         painter.fillRect(run.translated(square.topLeft()), Ink);
 }
 

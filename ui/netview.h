@@ -53,13 +53,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A place's outline and the arrows' strokes, in device pixels at one ratio.
+    struct TShapes {
+        double ratio = 0;
+        QList<QRect> circle;
+        std::array<QList<QRect>, ArcCode::UpRight + 1> glyphs;
+    };
+    const TShapes &shapesAt(const TNetGeometry &g) const;
+
     void route(const QMouseEvent *event);
-    void drawNode(QPainter &painter, const TNetGeometry &g, const TItem &node) const;
-    void drawGlyph(QPainter &painter, const TNetGeometry &g, CellPos p, int code) const;
+    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const;
+    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const;
 
     const TNet *m_net = nullptr;
     std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
     bool m_gridShown = true;
     int m_widestLabel = 0; // the widest count there can be
     THit m_leftDown; // what the left button went down on
+    mutable TShapes m_shapes;
 };
