@@ -17,7 +17,7 @@ PACKAGE_DIR ?= build-package
 BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
 BENCH_DIR ?= build-bench
 
-.PHONY: run test soak build deps test-deps bench format clean package icon
+.PHONY: run test soak build deps test-deps bench format clean package icon test-desktops
 
 run: build
 	$(BUILD_DIR)/ui/petrinet
@@ -40,6 +40,18 @@ soak: test-deps
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_FIRST_SEED=$(SOAK_FIRST_SEED) PETRINET_SEEDS=$(SOAK_SEEDS) PETRINET_EVENTS=$(SOAK_EVENTS) \
 		$(BUILD_DIR)/tests/tst_randomuse
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_STEPS=$(SOAK_STEPS) $(BUILD_DIR)/tests/tst_tokengame
+
+# The window-level suites on X11 (Xvfb) with openbox and on Wayland (weston,
+# headless), each server started and stopped here; on X11 also the real program
+# driven from outside (tests/desktops/run).
+DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11-utils imagemagick \
+	weston qt6-wayland
+
+test-desktops:
+	@tools/ensure-packages $(DESKTOP_PACKAGES)
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target petrinet tst_window tst_editing tst_runmode tst_randomuse
+	tests/desktops/run $(BUILD_DIR)
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
