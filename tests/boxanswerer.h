@@ -45,16 +45,24 @@ private:
             m_open.start();
         }
         const bool late = m_open.elapsed() > m_deadlineMs;
-        if (!late && !m_ready())
+        // A window manager frames the box as it maps it: look once the box
+        // shows in its frame, or has shown for a second without one.
+        QWindow *window = box->windowHandle();
+        const bool shows = window && window->isExposed();
+        const bool framed = shows && window->frameGeometry() != window->geometry();
+        if (!late && (!shows || (!framed && m_open.elapsed() < 1000) || !m_ready()))
             return;
         timedOut += late;
         texts << box->text();
         titles << box->windowTitle();
         icons << box->icon();
         buttonCounts << int(box->buttons().size());
-        offCentre << (box->screen() ? box->frameGeometry().center() - box->screen()->availableGeometry().center()
-                                    : QPoint(INT_MAX / 2, INT_MAX / 2));
-        transientParents << (box->windowHandle() ? box->windowHandle()->transientParent() : nullptr);
+        // The frame as the window manager has it now; the widget's copy follows
+        // only when the box moves.
+        offCentre << (window && box->screen()
+                ? window->frameGeometry().center() - box->screen()->availableGeometry().center()
+                : QPoint(INT_MAX / 2, INT_MAX / 2));
+        transientParents << (window ? window->transientParent() : nullptr);
         if (QAbstractButton *ok = box->button(QMessageBox::Ok))
             ok->click();
         else

@@ -1,6 +1,7 @@
 // Run mode: blue outlines for enabled transitions, firing by click, the auto
 // run and its timer, the two messages, and the way back to editing.
 #include "boxanswerer.h"
+#include "platform.h"
 #include "windowfixture.h"
 
 #include <QElapsedTimer>
@@ -372,13 +373,13 @@ void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(answerer.buttonCounts, QList<int>{1});
     QCOMPARE(answerer.transientParents, QList<QWindow *>{w.window()}); // kept above the window it blocks
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) // there the compositor places it
-        QVERIFY2(answerer.offCentre.first().manhattanLength() <= 2,
-            qPrintable(QStringLiteral("the box is %1, %2 off the screen's middle")
-                           .arg(answerer.offCentre.first().x())
-                           .arg(answerer.offCentre.first().y())));
     QCOMPARE(answerer.timedOut, 0);
     checkMode(w, Mode::Manual);
+    SKIP_UNLESS_PROGRAM_PLACES_WINDOWS();
+    QVERIFY2(answerer.offCentre.first().manhattanLength() <= 2,
+        qPrintable(QStringLiteral("the box is %1, %2 off the screen's middle")
+                       .arg(answerer.offCentre.first().x())
+                       .arg(answerer.offCentre.first().y())));
 }
 
 // On the real timer the auto run goes on firing tick after tick.

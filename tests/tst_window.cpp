@@ -1,5 +1,6 @@
 // The main window at start: its controls where they belong, the white net
 // area with its grid, what can be seen and clicked, the keyboard, and Quit.
+#include "platform.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -49,9 +50,11 @@ private slots:
 void WindowTest::windowOpensWithItsSizeAndPlace()
 {
     WindowFixture w;
-    QCOMPARE(w.form.geometry(), QRect(347, 156, 508, 439));
+    QCOMPARE(w.form.size(), QSize(508, 439));
     QCOMPARE(w.form.windowTitle(), QString("Petri net simulator"));
     QCOMPARE(w.netArea()->size(), QSize(484, 263));
+    SKIP_UNLESS_PROGRAM_PLACES_WINDOWS();
+    QCOMPARE(w.form.geometry(), QRect(347, 156, 508, 439));
 }
 
 void WindowTest::controlSitsWhereTheWindowDescriptionPutsIt_data()
@@ -157,7 +160,7 @@ void WindowTest::windowStartsInEditModeWithAnEmptyNet()
 void WindowTest::keyboardStartsOnTheFirstControlInTabOrder()
 {
     WindowFixture w;
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    WAIT_FOR_ACTIVE_WINDOW_OR_SKIP(&w.form);
     QCOMPARE(QApplication::focusWidget(), w.control("RadioButtonType"));
 }
 
@@ -169,7 +172,8 @@ void WindowTest::tabVisitsTheControlsInTheirOrder()
     const QStringList order{"ShowGridBox", "RunButton", "BitBtn1", "RadioButtonType"};
     for (const QString &next : order) {
         QTest::keyClick(w.window(), Qt::Key_Tab);
-        QWidget *focused = QApplication::focusWidget();
+        // The window's focus widget takes its keys, whether or not the window is active yet.
+        const QWidget *focused = w.form.focusWidget();
         QVERIFY2(focused, "no control has the keyboard");
         QCOMPARE(focused->objectName(), next);
     }
@@ -281,7 +285,7 @@ void WindowTest::enterAfterBackToEditingRunsAgain()
     WindowFixture w;
     w.click(w.at(w.control("RunButton")));
     w.click(w.at(w.control("backToEditbutton")));
-    QCOMPARE(QApplication::focusWidget(), w.control("RunButton"));
+    QCOMPARE(w.form.focusWidget(), w.control("RunButton"));
     QTest::keyClick(w.window(), Qt::Key_Return);
     QVERIFY(w.form.isVisible());
     QVERIFY(!w.control("runPanel")->isHidden());

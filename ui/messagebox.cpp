@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -21,14 +23,17 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event); // sizes the box and puts it over its window
-        if (!parentWidget() || !screen())
+        if (event->spontaneous() || !parentWidget() || !screen())
             return;
-        // The frame is not there until the box is mapped: take the window's.
+        // The window manager frames the box only as it maps it; the window's
+        // frame stands in: the same title bar, and its left border all round
+        // (a resizable window may have a wider grip along its bottom).
         const QWidget *window = parentWidget()->window();
-        const QSize frame = size() + window->frameGeometry().size() - window->size();
-        const QRect available = screen()->availableGeometry();
-        const QSize room = available.size() - frame;
-        move(available.topLeft() + QPoint(room.width() / 2, room.height() / 2));
+        const QMargins margins = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+        const int title = margins.top(), border = margins.left();
+        QRect frame = rect().adjusted(-border, -title, border, border);
+        frame.moveCenter(screen()->availableGeometry().center());
+        setGeometry(QRect(frame.topLeft() + QPoint(border, title), size()));
     }
 };
 
