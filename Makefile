@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The two commands of a fresh Debian machine: `make run` and `make test`.
 
 BUILD_DIR ?= build

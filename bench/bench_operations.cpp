@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What single operations of the main window cost, on a net that fills the
 // whole visible lattice: the marking pass, firing, the automatic step, a
 // run-mode click on a node (and the repaint after it, apart), and building

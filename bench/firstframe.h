@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shared by the two start-up programs: notes how long each phase of start-up
 // took, counted from the moment the runner spawned the process, and ends the
 // program once the window's first complete frame is painted.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether the shown window rests when nothing happens: the timers registered,
 // how often the event loop wakes and the CPU time the process spends over a
 // few idle seconds; then the same with the auto run on, which should wake

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor for start-up: an empty top-level window of the main window's
 // client size and title, shown until its first frame has been painted. Built
 // with FLOOR_WITH_TEXT it also shows one line of text, so that it loads fonts

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the start-up programs of the real window and of its floors in turn and
 // compares them: wall time from spawn to exit, time to the first frame, peak
 // resident memory and CPU time of each child, medians over all runs.

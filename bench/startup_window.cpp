@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of the real program: builds the main window, shows it and ends
 // when its first complete frame has been painted. Built with EMPTY_NET_AREA it
 // is the floor the window is measured against: the same window with nothing

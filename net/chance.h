@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the automatic step gets its chance from: a tick count that seeds a
 // generator, and one uniform draw from it.
 #pragma once

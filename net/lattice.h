@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lattice a net is drawn on: sizes, node kinds, arc codes and the table
 // that ties a node to its eight neighbours. Pure and constexpr, so the rules
 // can be checked without a window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The net as plain data: 200 nodes and the arc cells between them, found by
 // lattice position through two 1-based grids. The window draws it and the
 // firing rule reads and writes it; nothing else keeps a copy.

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # check-installed-tree.sh CHECK BUILD_DIR DESKTOP_ID VERSION
 # Installs the build into a scratch DESTDIR under /usr, as the package does,
 # and runs one check on the installed tree.

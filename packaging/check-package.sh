@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # check-package.sh PACKAGE.deb DESKTOP_ID
 # Lists a built package's fields and contents, and fails when a file of the
 # installed tree or a dependency is missing from it, or when lintian reports an

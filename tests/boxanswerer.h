@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answers the program's message boxes as a user would, noting what each one
 // showed. A box it cannot answer in time is closed anyway and noted, so a
 // test that opens one fails instead of waiting in the box's event loop.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A Qt generic plugin that tst_entry loads into the real program, unchanged,
 // through QT_QPA_GENERIC_PLUGINS. Once the program's event loop runs and its
 // window shows, it prints what a desktop would learn of the program, then

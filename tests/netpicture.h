@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Nets for tests, written as short text pictures of the lattice's upper-left
 // corner. Every character is one cell position, column by column, row by row:
 //

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the platform under test lets a program do with its windows. A test
 // that needs more than a platform gives, a window or box placed by the
 // program or a window made active, skips there and says why.

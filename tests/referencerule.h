@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The firing rule worked out a second time, straight from what each arrow
 // means (which node it leaves, which it enters), so that tests can check the
 // window's marks and firings against something that shares none of its code.

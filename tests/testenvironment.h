@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the window tests rely on, set or checked before any test runs, so that
 // a test binary run by hand says what is wrong instead of failing on odd
 // pixels: a platform (offscreen unless one is chosen), a device pixel ratio of

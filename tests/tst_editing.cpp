@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Drawing a net with the mouse: node kinds, place counts and arrows, with
 // every button, double clicks, and presses released somewhere else.
 #include "windowfixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program as it is started: the real executable, run under the offscreen
 // platform with a probe plugin (entryprobe.cpp) that reports its desktop file
 // name, its window and the window's icon, then closes the window.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The firing rule on its own, over nets written as text pictures: which
 // transitions are enabled, what firing moves, and the chance behind the
 // automatic step.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The eight arrow glyphs: 20 x 20, 24 bits a pixel, black one-pixel strokes on
 // white, exactly as drawn below, and each shown for its own arc code.
 #include "netgeometry.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The net at the device pixel ratios of common desktops (100 % to 300 %): every
 // line of a kind one width, nodes one size with equal sides, arrows unbroken,
 // and at whole ratios exactly the 100 % picture with each pixel enlarged.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lattice on its own: cell classes, arc and kind cycling, counts, and the
 // neighbour table that ties every node to its arcs.
 #include "lattice.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Random use of the real window: clicks with every button, double clicks,
 // drags and chords anywhere, keys, mode switches and auto-run ticks, thousands
 // per seed, with every rule of the net and of the window checked after each.

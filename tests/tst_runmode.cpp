@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Run mode: blue outlines for enabled transitions, firing by click, the auto
 // run and its timer, the two messages, and the way back to editing.
 #include "boxanswerer.h"

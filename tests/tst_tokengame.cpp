@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The token game on many random nets: what one firing does to the counts,
 // what an auto run fires and when it stops, and how evenly it chooses.
 //

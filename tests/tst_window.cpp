@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window at start: its controls where they belong, the white net
 // area with its grid, what can be seen and clicked, the keyboard, and Quit.
 #include "platform.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real main window, shown, driven through its window handle so that Qt
 // routes every press and release as it does for a user. Messages are
 // recorded here instead of opening a box.

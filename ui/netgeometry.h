@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the net lies in the pixels of a screen of any density, the outlines
 // and arrow strokes drawn there, and what a click at a pixel reaches. Pure
 // arithmetic on the net and a device pixel ratio: no window needed.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The net area: one widget that paints the whole net from the model, evenly
 // at any device pixel ratio, and turns the mouse into node releases and arc
 // cell clicks.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window: the net area, the controls beneath it, and the handlers
 // that edit and run the net.
 #pragma once

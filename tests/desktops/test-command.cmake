@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # How CTest runs one test, for running it by hand with another platform.
 #   ctest --test-dir BUILD --show-only=json-v1 > tests.json
 #   cmake -DTESTS=tests.json -DNAME=tst_window -DOUT=command.txt -P test-command.cmake
