@@ -75,7 +75,7 @@ void EntryTest::initTestCase()
     QByteArray out, errors;
     const QDeadlineTimer started(StartDeadline);
     auto probeDone = [&] { return out.contains("closing\n") || out.contains("no window showed\n"); };
-    auto probeMissing = [&] { return errors.contains("No such plugin for spec \"entryprobe\""); };
+    auto probeMissing = [&] { return errors.contains("No such plugin for") && errors.contains("\"entryprobe\""); };
     while (!probeDone() && !probeMissing() && program.state() == QProcess::Running && !started.hasExpired()) {
         program.waitForReadyRead(int(std::clamp<qint64>(started.remainingTime(), 1, 100)));
         out += program.readAllStandardOutput();
