@@ -4,6 +4,8 @@
 // The program as it is started: the real executable, run under the offscreen
 // platform with a probe plugin (entryprobe.cpp) that reports its desktop file
 // name, its window and the window's icon, then closes the window.
+#include "firstdifference.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
@@ -23,20 +25,6 @@ const QString WindowTitle = QStringLiteral("Petri net simulator");
 // Generous for a sanitized build on a busy machine; a hang still fails.
 constexpr int StartDeadline = 30'000; // ms until the probe has closed the window
 constexpr int EndDeadline = 10'000; // ms from then until the program has ended
-
-// Where two pictures of one size first differ, or nothing if they are alike.
-QString firstDifference(const QImage &actual, const QImage &expected)
-{
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QString("pixel %1,%2 is #%3, not #%4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16, QChar('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QChar('0'));
-    return {};
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // The net at the device pixel ratios of common desktops (100 % to 300 %): every
 // line of a kind one width, nodes one size with equal sides, arrows unbroken,
 // and at whole ratios exactly the 100 % picture with each pixel enlarged.
+#include "firstdifference.h"
 #include "netgeometry.h"
 #include "windowfixture.h"
 
@@ -92,26 +93,6 @@ int pieces(const QImage &picture, const QRect &area, QRgb colour)
         }
     }
     return count;
-}
-
-// The first pixel where two pictures differ, for a readable failure.
-QString firstDifference(const QImage &shown, const QImage &expected)
-{
-    if (shown.size() != expected.size())
-        return QStringLiteral("size %1 x %2, expected %3 x %4")
-            .arg(shown.width())
-            .arg(shown.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("pixel (%1, %2) is #%3, expected #%4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(shown.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y) & 0xffffff, 6, 16, QLatin1Char('0'));
-    return {};
 }
 
 QString pixelName(QPoint p)
