@@ -49,7 +49,9 @@ soak: test-deps
 # headless), each server started and stopped here; on X11 also the real program
 # driven from outside (tests/desktops/run).
 DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11-utils imagemagick \
-	weston qt6-wayland
+	weston qt6-wayland $(A11Y_PACKAGES)
+# The accessibility bus in a D-Bus session of its own, a client of it, and Orca.
+A11Y_PACKAGES = dbus-daemon at-spi2-core python3-pyatspi orca
 
 test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)
