@@ -17,8 +17,9 @@ TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstr
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file lintian
 PACKAGE_DIR ?= build-package
 
-# Benchmarks: Google Benchmark, and Xvfb with xauth for the runs under X.
-BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
+# Benchmarks: Google Benchmark, Xvfb with xauth for the runs under X, and a
+# D-Bus session with the accessibility bus for start-up with a screen reader's bus.
+BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth dbus-daemon at-spi2-core
 BENCH_DIR ?= build-bench
 
 .PHONY: run test soak build deps test-deps bench format clean package icon test-desktops

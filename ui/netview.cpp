@@ -144,12 +144,13 @@ void TNetView::paintEvent(QPaintEvent *event)
         for (int k = 1; k <= XCOUNT; ++k)
             painter.fillRect(g.columnLine(k) & dirty, GridGrey);
     }
+    if (m_net)
+        for (const TItem &node : m_net->Items)
+            if (g.nodeRect({node.X, node.Y}).intersects(dirty))
+                drawNode(painter, g, shapes, node);
+    painter.restore();
     if (!m_net)
         return;
-    for (const TItem &node : m_net->Items)
-        if (g.nodeRect({node.X, node.Y}).intersects(dirty))
-            drawNode(painter, g, shapes, node);
-    painter.restore();
 
     painter.setPen(Ink);
     for (const TItem &node : m_net->Items) {
