@@ -46,9 +46,10 @@ soak: test-deps
 
 # The window-level suites on X11 (Xvfb) with openbox and on Wayland (weston,
 # headless), each server started and stopped here; on X11 also the real program
-# driven from outside (tests/desktops/run).
+# driven from outside, read back from the screen and the accessibility bus
+# (tests/desktops/run).
 DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11-utils imagemagick \
-	weston qt6-wayland
+	dbus at-spi2-core python3-pyatspi weston qt6-wayland
 
 test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)
