@@ -47,17 +47,19 @@ soak: test-deps
 	QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=1 PETRINET_STEPS=$(SOAK_STEPS) $(BUILD_DIR)/tests/tst_tokengame
 
 # The window-level suites on X11 (Xvfb) with openbox and on Wayland (weston,
-# headless), each server started and stopped here; on X11 also the real program
-# driven from outside (tests/desktops/run).
+# headless), each server started and stopped here; on X11 also the picture
+# tests at several scale factors and the real program driven from outside,
+# read back from the screen and the accessibility bus (tests/desktops/run).
 DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11-utils imagemagick \
 	weston qt6-wayland $(A11Y_PACKAGES)
-# The accessibility bus in a D-Bus session of its own, a client of it, and Orca.
-A11Y_PACKAGES = dbus-daemon at-spi2-core python3-pyatspi orca
+# The accessibility bus, a client of it, and Orca.
+A11Y_PACKAGES = dbus dbus-daemon at-spi2-core python3-pyatspi orca
 
 test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target petrinet tst_window tst_editing tst_runmode tst_randomuse
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target petrinet tst_window tst_editing tst_runmode tst_randomuse \
+		tst_entry tst_hidpi
 	tests/desktops/run $(BUILD_DIR)
 
 build: deps

@@ -3,8 +3,9 @@
 
 // A Qt generic plugin that tst_entry loads into the real program, unchanged,
 // through QT_QPA_GENERIC_PLUGINS. Once the program's event loop runs and its
-// window shows, it prints what a desktop would learn of the program, then
-// closes every window as a user would, so the test can see how it ends.
+// window shows (the platform has put it on the screen: exposed), it prints
+// what a desktop would learn of the program, then closes every window as a
+// user would, so the test can see how it ends.
 //
 // Report on standard output, one "key: value" line each:
 //   desktop-file-name: <QGuiApplication::desktopFileName()>
@@ -36,7 +37,7 @@ private:
     {
         QList<QWindow *> shown;
         for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w->isVisible())
+            if (w->isVisible() && w->isExposed())
                 shown << w;
         return shown;
     }

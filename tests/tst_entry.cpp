@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The program as it is started: the real executable, run under the offscreen
-// platform with a probe plugin (entryprobe.cpp) that reports its desktop file
-// name, its window and the window's icon, then closes the window.
+// The program as it is started: the real executable, run on the platform the
+// test runs on (offscreen unless one is chosen) with a probe plugin
+// (entryprobe.cpp) that reports its desktop file name, its window and the
+// window's icon once the window shows, then closes the window.
 #include "firstdifference.h"
 
 #include <QDeadlineTimer>
@@ -50,7 +51,8 @@ void EntryTest::initTestCase()
 {
     QVERIFY2(QFile::exists(PETRINET_EXECUTABLE), PETRINET_EXECUTABLE " is not built");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!env.contains("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_PLUGIN_PATH", PROBE_PLUGIN_DIR);
     env.insert("QT_QPA_GENERIC_PLUGINS", "entryprobe");
     QProcess program;
