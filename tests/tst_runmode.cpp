@@ -18,9 +18,11 @@ namespace {
 
 enum class Mode { Edit, Manual, Auto };
 
-// Deadlines for what the real timer does: far beyond what a sanitized build
-// on a busy machine needs, so that only a timer that stopped meets them.
-constexpr int TickDeadline = 30'000; // ms
+// How long to wait for what the real timer does: far beyond what a sanitized
+// build on a busy machine needs, so that only a timer that stopped meets it.
+// (A QTRY macro that fails waits three times as long, to say when the
+// condition would have held: qWaitFor waits once.)
+constexpr int TickDeadline = 10'000; // ms
 
 // The system's monotonic clock in milliseconds since boot, read directly.
 std::uint32_t millisecondsOfTheClock()
@@ -385,7 +387,8 @@ void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
     QElapsedTimer clock;
     clock.start();
     clickButton(w, "Button1");
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts, QStringList{"Petri Net has died."}, TickDeadline);
+    QVERIFY2(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, TickDeadline), "no box within 10 s");
+    QCOMPARE(answerer.texts, QStringList{"Petri Net has died."});
     QVERIFY(clock.elapsed() >= 1000);
     QCOMPARE(answerer.titles, QStringList{"tst_runmode"});
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
@@ -408,7 +411,7 @@ void RunModeTest::autoRunKeepsTicking()
     run(w);
     w.form.Timer1.setInterval(20); // the real timer, only quicker
     clickButton(w, "Button1");
-    QTRY_VERIFY2_WITH_TIMEOUT(w.value(2, 1) >= 5, "the auto run stopped firing", TickDeadline);
+    QVERIFY2(QTest::qWaitFor([&] { return w.value(2, 1) >= 5; }, TickDeadline), "the auto run stopped firing");
     checkMode(w, Mode::Auto);
 }
 
@@ -435,7 +438,7 @@ void RunModeTest::autoRunTicksAreNeverEarly()
         QTest::qSleep(5);
     clock.start();
     clickButton(w, "Button1");
-    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 2, TickDeadline);
+    QVERIFY2(QTest::qWaitFor([&] { return ticks.size() >= 2; }, TickDeadline), "the auto run stopped ticking");
     QVERIFY2(ticks[0] >= 1000, qPrintable(QStringLiteral("the first tick came after %1 ms").arg(ticks[0])));
     QVERIFY2(ticks[1] >= 2000, qPrintable(QStringLiteral("the second tick came after %1 ms").arg(ticks[1])));
     QCOMPARE(w.value(2, 1), int(ticks.size()));
@@ -454,7 +457,7 @@ void RunModeTest::autoRunWithTheRealChanceFiresEveryBlueTransition()
     // below 3 * (2/3)^60, about 1 in 10^10.
     constexpr int Steps = 60;
     clickButton(w, "Button1");
-    QTRY_VERIFY_WITH_TIMEOUT(fired() >= Steps, TickDeadline);
+    QVERIFY2(QTest::qWaitFor([&] { return fired() >= Steps; }, TickDeadline), "the auto run stopped firing");
     clickButton(w, "Button1");
     checkMode(w, Mode::Manual);
     const QString counts = QStringLiteral("%1, %2, %3").arg(w.value(2, 1)).arg(w.value(2, 2)).arg(w.value(2, 3));
