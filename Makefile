@@ -9,15 +9,17 @@ CMAKE_FLAGS ?=
 
 # What building and running need, what testing adds.
 BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
-TEST_PACKAGES = $(BUILD_PACKAGES) desktop-file-utils appstream man-db reuse git
+# qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
+TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.
 PACKAGE_PACKAGES = $(BUILD_PACKAGES) dpkg-dev file lintian
 PACKAGE_DIR ?= build-package
 
-# Benchmarks: Google Benchmark, and Xvfb with xauth for the runs under X.
-BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth
+# Benchmarks: Google Benchmark, Xvfb with xauth for the runs under X, and a
+# D-Bus session with the accessibility bus for start-up with a screen reader's bus.
+BENCH_PACKAGES = $(BUILD_PACKAGES) libbenchmark-dev xvfb xauth dbus-daemon at-spi2-core
 BENCH_DIR ?= build-bench
 
 .PHONY: run test soak build deps test-deps bench format clean package icon test-desktops
@@ -48,7 +50,9 @@ soak: test-deps
 # headless), each server started and stopped here; on X11 also the real program
 # driven from outside (tests/desktops/run).
 DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11-utils imagemagick \
-	weston qt6-wayland
+	weston qt6-wayland $(A11Y_PACKAGES)
+# The accessibility bus in a D-Bus session of its own, a client of it, and Orca.
+A11Y_PACKAGES = dbus-daemon at-spi2-core python3-pyatspi orca
 
 test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)

@@ -3,8 +3,10 @@
 
 // What single operations of the main window cost, on a net that fills the
 // whole visible lattice: the marking pass, firing, the automatic step, a
-// run-mode click on a node (and the repaint after it, apart), and building
-// the window. Ends with the figures that have targets.
+// run-mode click on a node (and the repaint after it, apart), a key on the
+// net from press to painted, and building the window. Ends with the figures
+// that have targets.
+#include "netview.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -151,10 +153,31 @@ public:
             Qt::NoModifier, timestamp + 100);
     }
 
+    // A key pressed and let go on the window, as the platform hands it over.
+    void type(Qt::Key key)
+    {
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier);
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier);
+    }
+    // Space and Plus in turn: both act as a left click, and the same key again
+    // at the same moment would count as held.
+    Qt::Key firingKey() { return (firings++ % 2) ? Qt::Key_Space : Qt::Key_Plus; }
+    // The net with the keyboard and its cursor on a node, through the view as
+    // the keys move it.
+    TNetView *keyboardOn(const TItem *node)
+    {
+        auto *area = form.findChild<TNetView *>(QStringLiteral("NetArea"));
+        area->setFocus(Qt::TabFocusReason);
+        area->moveCursorTo(cellOf({node->X, node->Y}));
+        QApplication::processEvents();
+        return area;
+    }
+
     TForm1 form;
     std::vector<TItem *> transitions, places;
     std::uint32_t tick = 0;
     int timestamp = 0;
+    int firings = 0;
 };
 
 std::unique_ptr<FullNet> theNet;
@@ -261,6 +284,56 @@ void BM_runModeClickRepaint(benchmark::State &state)
 }
 BENCHMARK(BM_runModeClickRepaint)->UseManualTime();
 
+// A key on the net, from the press to the end of the repaint it asks for: a
+// left-click key on a blue transition, firing it each time.
+void BM_netKeyFires(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    const TItem *probe = net.transitions[net.transitions.size() / 2];
+    const TItem *input = &net.form.net.Items(probe->X - 1, probe->Y);
+    net.keyboardOn(probe);
+    const int before = input->Value();
+    net.type(net.firingKey());
+    if (input->Value() != before - 1) {
+        state.SkipWithError("Space or Plus on a marked transition did not fire it");
+        return;
+    }
+    Stopwatch watch(state);
+    size_t k = 0;
+    for (auto _ : state) {
+        watch.start();
+        net.type(net.firingKey());
+        QApplication::processEvents();
+        watch.stop();
+        if (++k % (Tokens / 2) == 0) // the probe's inputs run dry first
+            net.refill();
+    }
+    net.refill();
+}
+BENCHMARK(BM_netKeyFires)->UseManualTime();
+
+// An arrow key moving the cursor, from the press to the end of the repaint.
+void BM_netKeyMoves(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    TNetView *area = net.keyboardOn(net.transitions.front());
+    const CellPos start = area->cursorPosition();
+    net.type(Qt::Key_Right);
+    if (area->cursorPosition() == start) {
+        state.SkipWithError("Right did not move the cursor");
+        return;
+    }
+    Stopwatch watch(state);
+    size_t k = 0;
+    for (auto _ : state) {
+        watch.start();
+        net.type(k++ % 2 ? Qt::Key_Right : Qt::Key_Left);
+        QApplication::processEvents();
+        watch.stop();
+    }
+}
+BENCHMARK(BM_netKeyMoves)->UseManualTime();
+
 // Construction of the window: its description, then FormCreate, which gives
 // the net area its net. Destruction is left out.
 void BM_FormCreate(benchmark::State &state)
@@ -347,5 +420,8 @@ int main(int argc, char *argv[])
     // No slower than when every node was a widget of its own (bench/README.md).
     printTarget(reporter, "BM_colorTransitions", "marking pass on the full visible net", 0.61);
     printTarget(reporter, "BM_runModeClick", "run-mode click handled, before painting", 46);
+    // Well within one frame at 60 Hz (16.7 ms), painting included.
+    printTarget(reporter, "BM_netKeyFires", "Space or Plus firing a transition, handled and painted", 1000);
+    printTarget(reporter, "BM_netKeyMoves", "arrow key moving the cursor, handled and painted", 1000);
     return 0;
 }

@@ -5,11 +5,13 @@
 // compares them: wall time from spawn to exit, time to the first frame, peak
 // resident memory and CPU time of each child, medians over all runs.
 //
-//   startup_runner [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]
+//   startup_runner [--runs N] [--warmup N] [--label TEXT] [--target RATIO] [--floor-name TEXT]
+//                  WINDOW_PROGRAM FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]
 //
-// The targets compare the window with the first floor: the same window with
-// an empty net area, so they measure what the net costs. Further floors (an
-// empty top-level window, one with a line of text) show where the rest goes.
+// The targets compare the window with the first floor, by default the same
+// window with an empty net area, so they measure what the net costs. Further
+// floors (an empty top-level window, one with a line of text) show where the
+// rest goes.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,7 +28,7 @@
 
 namespace {
 
-constexpr double WallTarget = 1.05; // times the floor's wall time
+constexpr double DefaultWallTarget = 1.05; // times the floor's wall time
 constexpr double MemoryTargetMiB = 0.5; // above the floor's peak
 
 long long monotonicNs()
@@ -135,6 +137,8 @@ int main(int argc, char *argv[])
 {
     int runs = 15, warmup = 2;
     std::string label = "default platform";
+    std::string floorName = "the empty net area";
+    double wallTarget = DefaultWallTarget;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -144,12 +148,17 @@ int main(int argc, char *argv[])
             warmup = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--label" && i + 1 < argc)
             label = argv[++i];
+        else if (arg == "--target" && i + 1 < argc)
+            wallTarget = std::atof(argv[++i]);
+        else if (arg == "--floor-name" && i + 1 < argc)
+            floorName = argv[++i];
         else
             programs.push_back(arg);
     }
     if (programs.size() < 2) {
         std::fprintf(stderr,
-            "usage: %s [--runs N] [--warmup N] [--label TEXT] WINDOW_PROGRAM FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]\n",
+            "usage: %s [--runs N] [--warmup N] [--label TEXT] [--target RATIO] [--floor-name TEXT] WINDOW_PROGRAM "
+            "FLOOR_PROGRAM [OTHER_FLOOR_PROGRAM...]\n",
             argv[0]);
         return 2;
     }
@@ -183,9 +192,9 @@ int main(int argc, char *argv[])
             medianOf(window, cpu) / medianOf(results[p], cpu), medianOf(window, peak) - medianOf(results[p], peak));
     const double wallRatio = medianOf(window, wall) / medianOf(floor, wall);
     const double extraMiB = medianOf(window, peak) - medianOf(floor, peak);
-    std::printf("target  start-up wall time, %s: %.3fx the empty net area (target <= %.2fx): %s\n", label.c_str(),
-        wallRatio, WallTarget, wallRatio <= WallTarget ? "met" : "MISSED");
-    std::printf("target  peak memory, %s: empty net area %+.2f MiB (target <= %+.1f MiB): %s\n", label.c_str(),
+    std::printf("target  start-up wall time, %s: %.3fx %s (target <= %.2fx): %s\n", label.c_str(), wallRatio,
+        floorName.c_str(), wallTarget, wallRatio <= wallTarget ? "met" : "MISSED");
+    std::printf("target  peak memory, %s: %s %+.2f MiB (target <= %+.1f MiB): %s\n", label.c_str(), floorName.c_str(),
         extraMiB, MemoryTargetMiB, extraMiB <= MemoryTargetMiB ? "met" : "MISSED");
     return 0;
 }

@@ -5,7 +5,8 @@
 // when its first complete frame has been painted. Built with EMPTY_NET_AREA it
 // is the floor the window is measured against: the same window with nothing
 // in its net area (no net, no grid lines), so the difference is what the net
-// and its drawing cost.
+// and its drawing cost. Built with ACCESSIBILITY_ON it joins the accessibility
+// bus as it does when a screen reader runs.
 #include "firstframe.h"
 #include "tform1.h"
 
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
 {
     startupOrigin();
     notePhase("main");
+#ifdef ACCESSIBILITY_ON
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
     QApplication app(argc, argv);
     notePhase("application");
     TForm1 form;

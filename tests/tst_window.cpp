@@ -192,18 +192,25 @@ void WindowTest::keyboardStartsOnTheFirstControlInTabOrder()
     QCOMPARE(QApplication::focusWidget(), w.control("RadioButtonType"));
 }
 
-// Tab goes round the controls that take the keyboard, in their tab order.
+// Tab goes round the controls that take the keyboard, in their tab order,
+// the net last; Shift+Tab goes the other way.
 void WindowTest::tabVisitsTheControlsInTheirOrder()
 {
     WindowFixture w;
     w.control("RadioButtonType")->setFocus();
-    const QStringList order{"ShowGridBox", "RunButton", "BitBtn1", "RadioButtonType"};
+    const QStringList order{"ShowGridBox", "RunButton", "BitBtn1", "NetArea", "RadioButtonType"};
     for (const QString &next : order) {
         QTest::keyClick(w.window(), Qt::Key_Tab);
         // The window's focus widget takes its keys, whether or not the window is active yet.
         const QWidget *focused = w.form.focusWidget();
         QVERIFY2(focused, "no control has the keyboard");
         QCOMPARE(focused->objectName(), next);
+    }
+    for (auto back = order.rbegin() + 1; back != order.rend(); ++back) {
+        QTest::keyClick(w.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        const QWidget *focused = w.form.focusWidget();
+        QVERIFY2(focused, "no control has the keyboard");
+        QCOMPARE(focused->objectName(), *back);
     }
 }
 

@@ -160,6 +160,16 @@ QRect TNetGeometry::cellRect(CellPos p) const
     return QRect(left, top, pos(cellLeft(p.c) + XSIZE) - left, pos(cellTop(p.r) + YSIZE) - top);
 }
 
+QList<QRect> TNetGeometry::cursorRing(CellPos p) const
+{
+    const QRect share = cellRect(p);
+    const int w = ringWidth();
+    const QRect outer = share.adjusted(-w, -w, w, w);
+    return {QRect(outer.left(), outer.top(), outer.width(), w),
+        QRect(outer.left(), share.bottom() + 1, outer.width(), w), QRect(outer.left(), share.top(), w, share.height()),
+        QRect(share.right() + 1, share.top(), w, share.height())};
+}
+
 QRect TNetGeometry::rowLine(int k) const
 {
     return QRect(pos(XSTART), pos(VERT_BARS[k - 1]), pos(XSTART + GRID_LINE_LENGTH) - pos(XSTART), m_lineWidth);

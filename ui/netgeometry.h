@@ -35,6 +35,17 @@ inline constexpr auto HORIZ_BARS = [] {
 // A count label sits this far right of and below its node's corner.
 inline constexpr int COUNT_INSET = 5;
 
+// How many cell columns (rows) of the lattice a net area of this logical width
+// (height) shows, the last one perhaps only in part: those a click can reach.
+constexpr int reachableColumns(int width)
+{
+    return (width - 1 - XSTART) / XSIZE + 1;
+}
+constexpr int reachableRows(int height)
+{
+    return (height - 1 - YSTART) / YSIZE + 1;
+}
+
 // One arrow stroke: a straight horizontal, vertical or 45-degree run of glyph
 // pixels from one end to the other, both included, on the 20 x 20 glyph.
 struct TStroke {
@@ -60,10 +71,16 @@ public:
     int lineWidth() const { return m_lineWidth; }
     // Nodes and arrow glyphs are squares of this side.
     int nodeSize() const { return m_nodeSize; }
+    // The keyboard cursor's ring, twice a line, so it stands out from outlines.
+    int ringWidth() const { return 2 * m_lineWidth; }
 
     QRect nodeRect(NodePos n) const;
-    // The cell's share of the lattice; its glyph fills the top-left nodeSize() square of it.
+    // The position's share of the lattice; a glyph or a node fills the
+    // top-left nodeSize() square of it.
     QRect cellRect(CellPos p) const;
+    // The keyboard cursor at a position: a ring just outside its share, so
+    // that what lies there stays in sight.
+    QList<QRect> cursorRing(CellPos p) const;
     // VERT_BARS entry k (1..YCOUNT) and HORIZ_BARS entry k (1..XCOUNT).
     QRect rowLine(int k) const;
     QRect columnLine(int k) const;

@@ -3,10 +3,12 @@
 
 #include "netview.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <utility>
@@ -18,6 +20,9 @@ const QColor Ground = Qt::white;
 const QColor Ink = Qt::black;
 const QColor Marked = Qt::blue;
 const QColor GridGrey(128, 128, 128);
+// The keyboard cursor: none of the net's own colours, and dark enough to
+// stand out on white (contrast 4.3 : 1).
+const QColor CursorColour(204, 85, 0);
 
 // A logical rectangle of the lattice, with a pixel to spare all round: at a
 // fractional ratio Qt may round the repainted area inwards.
@@ -32,6 +37,8 @@ TNetView::TNetView(QWidget *parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted, white ground included
+    // Tab reaches the net; a click acts on it without taking the keyboard from where it is.
+    setFocusPolicy(Qt::TabFocus);
     m_widestLabel = labelSize(countText(INT_MIN)).width();
 }
 
@@ -60,11 +67,43 @@ void TNetView::updateNode(NodePos n)
     const CellPos at = cellOf(n);
     // The count label may reach well past the node's right edge.
     update(withMargin(QRect(cellLeft(at.c), cellTop(at.r), std::max(XSIZE, COUNT_INSET + m_widestLabel), YSIZE)));
+    emit positionChanged(at);
 }
 
 void TNetView::updateCell(CellPos p)
 {
     update(withMargin(QRect(cellLeft(p.c), cellTop(p.r), XSIZE, YSIZE)));
+    emit positionChanged(p);
+}
+
+QSize TNetView::reach() const
+{
+    return QSize(reachableColumns(width()), reachableRows(height()));
+}
+
+void TNetView::moveCursorTo(CellPos p)
+{
+    if (p == m_cursor)
+        return;
+    updateCursorAt(m_cursor);
+    m_cursor = p;
+    updateCursorAt(m_cursor);
+    emit cursorShown(m_cursor);
+}
+
+void TNetView::updateCursorAt(CellPos p)
+{
+    const double ratio = devicePixelRatioF();
+    const int ring = int(std::ceil(TNetGeometry(ratio).ringWidth() / ratio));
+    update(withMargin(QRect(cellLeft(p.c), cellTop(p.r), XSIZE, YSIZE).adjusted(-ring, -ring, ring, ring)));
+}
+
+void TNetView::clickPosition(CellPos p, Qt::MouseButton button)
+{
+    if (!isArcCell(p))
+        emit nodeReleased({(p.c + 1) / 2, (p.r + 1) / 2}, button);
+    else if (button == Qt::LeftButton)
+        emit cellClicked(p);
 }
 
 QSize TNetView::labelSize(const QString &text) const
@@ -105,12 +144,13 @@ void TNetView::paintEvent(QPaintEvent *event)
         for (int k = 1; k <= XCOUNT; ++k)
             painter.fillRect(g.columnLine(k) & dirty, GridGrey);
     }
+    if (m_net)
+        for (const TItem &node : m_net->Items)
+            if (g.nodeRect({node.X, node.Y}).intersects(dirty))
+                drawNode(painter, g, shapes, node);
+    painter.restore();
     if (!m_net)
         return;
-    for (const TItem &node : m_net->Items)
-        if (g.nodeRect({node.X, node.Y}).intersects(dirty))
-            drawNode(painter, g, shapes, node);
-    painter.restore();
 
     painter.setPen(Ink);
     for (const TItem &node : m_net->Items) {
@@ -127,6 +167,10 @@ void TNetView::paintEvent(QPaintEvent *event)
         for (int r = 1; r <= CELLROWS; ++r)
             if (isArcCell({c, r}) && !isNoArc(m_net->code({c, r})) && g.cellRect({c, r}).intersects(dirty))
                 drawGlyph(painter, g, shapes, {c, r}, m_net->code({c, r}));
+
+    if (hasFocus())
+        for (const QRect &band : g.cursorRing(m_cursor))
+            painter.fillRect(band & dirty, CursorColour);
 }
 
 // The outlines and strokes are worked out once for each ratio painted at.
@@ -242,4 +286,70 @@ void TNetView::route(const QMouseEvent *event)
         break;
     default: break;
     }
+}
+
+// ---- Keyboard --------------------------------------------------------------
+
+// Arrows, Home and End move the cursor over the positions a click can reach;
+// Space and Plus act there as a left click does, Minus and Delete as a right
+// click. Anything else, Enter and Escape among them, is the window's.
+void TNetView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const bool control = modifiers == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End);
+    if (modifiers != Qt::NoModifier && !control) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QSize last = reach();
+    CellPos to = m_cursor;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (key) {
+    case Qt::Key_Left: to.c = std::max(1, to.c - 1); break;
+    case Qt::Key_Right: to.c = std::min(last.width(), to.c + 1); break;
+    case Qt::Key_Up: to.r = std::max(1, to.r - 1); break;
+    case Qt::Key_Down: to.r = std::min(last.height(), to.r + 1); break;
+    case Qt::Key_Home: to = control ? CellPos{1, 1} : CellPos{1, to.r}; break;
+    case Qt::Key_End: to = control ? CellPos{last.width(), last.height()} : CellPos{last.width(), to.r}; break;
+    case Qt::Key_Space:
+    case Qt::Key_Plus: button = Qt::LeftButton; break;
+    case Qt::Key_Minus:
+    case Qt::Key_Delete: button = Qt::RightButton; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    if (button == Qt::NoButton)
+        moveCursorTo(to);
+    else if (!event->isAutoRepeat() && !repeatsHeldKey(event)) // a held key acts once
+        clickPosition(m_cursor, button);
+}
+
+void TNetView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat()) {
+        m_releasedKey = event->key();
+        m_releasedAt = event->timestamp();
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+// On X11 a held key repeats as release and press at one and the same moment,
+// now and then without being marked as a repeat.
+bool TNetView::repeatsHeldKey(const QKeyEvent *event) const
+{
+    return event->timestamp() != 0 && event->key() == m_releasedKey && event->timestamp() == m_releasedAt;
+}
+
+void TNetView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    updateCursorAt(m_cursor);
+    emit cursorShown(m_cursor);
+}
+
+void TNetView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    updateCursorAt(m_cursor);
 }

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The net area: one widget that paints the whole net from the model, evenly
-// at any device pixel ratio, and turns the mouse into node releases and arc
-// cell clicks.
+// at any device pixel ratio, and turns the mouse and the keyboard into node
+// releases and arc cell clicks.
 #pragma once
 
 #include "netgeometry.h"
@@ -13,6 +13,7 @@
 
 #include <array>
 
+class QKeyEvent;
 class QMouseEvent;
 
 class TNetView : public QWidget {
@@ -23,6 +24,7 @@ public:
 
     // The net to draw; the view keeps no copy of it.
     void setNet(const TNet *net);
+    const TNet *net() const { return m_net; }
     // The picture of an arrow code's glyph, shown as it is at integer ratios.
     void setGlyph(int code, const QPixmap &picture);
 
@@ -32,6 +34,14 @@ public:
     // Repaint what a change of the model touched.
     void updateNode(NodePos n);
     void updateCell(CellPos p);
+
+    // The lattice positions a click can reach: cell columns 1..width(), rows 1..height().
+    QSize reach() const;
+    // The keyboard cursor, a reachable position, shown while the view has the keyboard.
+    CellPos cursorPosition() const { return m_cursor; }
+    void moveCursorTo(CellPos p);
+    // Acts on a position as a click of this button there does.
+    void clickPosition(CellPos p, Qt::MouseButton button);
 
     // What a click at this point of the top-level window reaches.
     THit hitAt(QPointF windowPos) const;
@@ -50,10 +60,18 @@ signals:
     void nodeReleased(NodePos node, Qt::MouseButton button);
     // A left press and release on the same arc cell.
     void cellClicked(CellPos cell);
+    // What is drawn at a position changed.
+    void positionChanged(CellPos p);
+    // The keyboard cursor moved, or showed again as the view took the keyboard.
+    void cursorShown(CellPos p);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     // A place's outline and the arrows' strokes, in device pixels at one ratio.
@@ -65,6 +83,10 @@ private:
     const TShapes &shapesAt(const TNetGeometry &g) const;
 
     void route(const QMouseEvent *event);
+    // Repaints a position with the cursor's ring around it.
+    void updateCursorAt(CellPos p);
+    // A press that only repeats one still held.
+    bool repeatsHeldKey(const QKeyEvent *event) const;
     void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const;
     void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const;
 
@@ -73,5 +95,10 @@ private:
     bool m_gridShown = true;
     int m_widestLabel = 0; // the widest count there can be
     THit m_leftDown; // what the left button went down on
+    CellPos m_cursor{1, 1};
+    // The last key let go, and when: a press of it at that very moment is a
+    // held key repeating.
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
     mutable TShapes m_shapes;
 };

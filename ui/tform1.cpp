@@ -3,6 +3,8 @@
 
 #include "tform1.h"
 
+#include "netaccessible.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -44,6 +46,7 @@ bool isEnter(const QKeyEvent *event)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    installNetAccessibility(); // before the net view exists
     // The font comes first, so the controls are laid out in it from the start
     // rather than in the default font and then again.
     setFont(windowFont());

@@ -1,0 +1,486 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The net from the keyboard: Tab reaches it, a cursor moves over every
+// position a click can reach, and each key there does exactly what the click
+// it stands for does, in every mode. The cursor shows only while the net has
+// the keyboard, and a click never gives it the keyboard.
+#include "boxanswerer.h"
+#include "everyposition.h"
+#include "firstdifference.h"
+#include "renderat.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+Q_DECLARE_METATYPE(CellPos)
+Q_DECLARE_METATYPE(TextNet)
+
+namespace {
+
+enum class Mode { ItemTypes, PlaceValues, Run };
+
+// A key on the net and the mouse button whose click it stands for.
+struct NetKey {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Qt::MouseButton button;
+};
+
+const NetKey NetKeys[] = {
+    {"Space", Qt::Key_Space, Qt::NoModifier, Qt::LeftButton},
+    {"Plus", Qt::Key_Plus, Qt::ShiftModifier, Qt::LeftButton}, // Shift+= on most layouts
+    {"keypad Plus", Qt::Key_Plus, Qt::KeypadModifier, Qt::LeftButton},
+    {"Minus", Qt::Key_Minus, Qt::NoModifier, Qt::RightButton},
+    {"keypad Minus", Qt::Key_Minus, Qt::KeypadModifier, Qt::RightButton},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier, Qt::RightButton},
+};
+
+const char *modeName(Mode m)
+{
+    switch (m) {
+    case Mode::ItemTypes: return "item types";
+    case Mode::PlaceValues: return "place values";
+    case Mode::Run: return "run";
+    }
+    return "?";
+}
+
+// The WCAG contrast ratio of a colour against white.
+double contrastOnWhite(QRgb colour)
+{
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance
+        = 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+    return 1.05 / (luminance + 0.05);
+}
+
+} // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches_data();
+    void cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches();
+    void cursorVisitsEveryReachablePositionOnce();
+    void keyDoesWhatItsClickDoes_data();
+    void keyDoesWhatItsClickDoes();
+    void randomKeysAndTheSameClicksDrawTheSameNet_data();
+    void randomKeysAndTheSameClicksDrawTheSameNet();
+    void heldKeyActsOnce_data();
+    void heldKeyActsOnce();
+    void enterStillRunsAndEscapeStillDoesNothing();
+    void cannotFireBoxGivesTheKeyboardBackToTheNet();
+    void clickNeverTakesTheKeyboard_data();
+    void clickNeverTakesTheKeyboard();
+    void cursorRingShowsOnlyWithTheKeyboard_data();
+    void cursorRingShowsOnlyWithTheKeyboard();
+    void screenLosesTheRingWithTheKeyboard();
+
+private:
+    // Tab from the last control gives the net the keyboard.
+    static bool focusNet(WindowFixture &w)
+    {
+        w.control("BitBtn1")->setFocus();
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        return w.netArea()->hasFocus();
+    }
+    static void type(WindowFixture &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(w.window(), key, modifiers);
+    }
+    // A key that acts, pressed a moment after the last one was let go: the
+    // same key at the same millisecond is a held key repeating.
+    static void act(WindowFixture &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::qSleep(2);
+        QTest::keyClick(w.window(), key, modifiers);
+    }
+    // Arrow keys from where the cursor is to a position.
+    static void moveTo(WindowFixture &w, CellPos to)
+    {
+        for (CellPos at = w.netArea()->cursorPosition(); at != to; at = w.netArea()->cursorPosition()) {
+            const CellPos before = at;
+            type(w, at.c < to.c ? Qt::Key_Right : at.c > to.c ? Qt::Key_Left : at.r < to.r ? Qt::Key_Down : Qt::Key_Up);
+            if (w.netArea()->cursorPosition() == before)
+                return; // stuck: the caller's comparison says where
+        }
+    }
+    static void enter(WindowFixture &w, Mode mode)
+    {
+        if (mode == Mode::PlaceValues)
+            w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
+        else if (mode == Mode::Run)
+            w.click(w.at(w.control("RunButton")));
+    }
+    // Where a click on a position lands: a node left of its count label.
+    static QPoint clickPoint(WindowFixture &w, CellPos p)
+    {
+        return isArcCell(p) ? w.atCell(p.c, p.r) : w.atNode((p.c + 1) / 2, (p.r + 1) / 2);
+    }
+};
+
+void KeyboardTest::cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches_data()
+{
+    QTest::addColumn<QList<int>>("keys"); // Qt::Key, with Ctrl when negative
+    QTest::addColumn<CellPos>("expected");
+    const int Ctrl = -1;
+    QTest::newRow("nothing typed") << QList<int>{} << CellPos{1, 1};
+    QTest::newRow("right") << QList<int>{Qt::Key_Right} << CellPos{2, 1};
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << CellPos{1, 2};
+    QTest::newRow("left at the edge") << QList<int>{Qt::Key_Left} << CellPos{1, 1};
+    QTest::newRow("up at the edge") << QList<int>{Qt::Key_Up} << CellPos{1, 1};
+    QTest::newRow("end of the row") << QList<int>{Qt::Key_Down, Qt::Key_End} << CellPos{24, 2};
+    QTest::newRow("right past the end") << QList<int>{Qt::Key_End, Qt::Key_Right} << CellPos{24, 1};
+    QTest::newRow("home of the row") << QList<int>{Qt::Key_Down, Qt::Key_Right, Qt::Key_Home} << CellPos{1, 2};
+    QTest::newRow("last corner") << QList<int>{Ctrl, Qt::Key_End} << CellPos{24, 13};
+    QTest::newRow("down past the last row") << QList<int>{Ctrl, Qt::Key_End, Qt::Key_Down} << CellPos{24, 13};
+    QTest::newRow("first corner") << QList<int>{Qt::Key_Right, Qt::Key_Down, Ctrl, Qt::Key_Home} << CellPos{1, 1};
+}
+
+// Arrows move one position and stop at the edges of what a click can reach
+// (cell columns 1 to 24, rows 1 to 13); Home and End go to the ends of the
+// row, with Ctrl to the corners.
+void KeyboardTest::cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(CellPos, expected);
+    WindowFixture w;
+    QVERIFY(focusNet(w));
+    Qt::KeyboardModifiers modifiers;
+    for (int key : keys) {
+        if (key < 0) {
+            modifiers = Qt::ControlModifier;
+            continue;
+        }
+        type(w, Qt::Key(key), modifiers);
+        modifiers = {};
+    }
+    const CellPos at = w.netArea()->cursorPosition();
+    QCOMPARE(at.c, expected.c);
+    QCOMPARE(at.r, expected.r);
+}
+
+// Right along each row and down at its end visits every position a click can
+// reach, each once: none is skipped.
+void KeyboardTest::cursorVisitsEveryReachablePositionOnce()
+{
+    WindowFixture w;
+    QVERIFY(focusNet(w));
+    QList<CellPos> visited{w.netArea()->cursorPosition()};
+    for (int r = 1; r <= 13; ++r) {
+        for (int c = 2; c <= 24; ++c) {
+            type(w, Qt::Key_Right);
+            visited << w.netArea()->cursorPosition();
+        }
+        if (r < 13) {
+            type(w, Qt::Key_Down);
+            type(w, Qt::Key_Home);
+            visited << w.netArea()->cursorPosition();
+        }
+    }
+    QCOMPARE(visited.size(), 13 * 24);
+    for (int k = 0; k < visited.size(); ++k) {
+        const CellPos expected{k % 24 + 1, k / 24 + 1};
+        QVERIFY2(visited[k] == expected,
+            qPrintable(QStringLiteral("step %1 is at (%2, %3), expected (%4, %5)")
+                           .arg(k)
+                           .arg(visited[k].c)
+                           .arg(visited[k].r)
+                           .arg(expected.c)
+                           .arg(expected.r)));
+    }
+}
+
+void KeyboardTest::keyDoesWhatItsClickDoes_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<CellPos>("at");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (const Position &p : Positions)
+        for (Mode mode : {Mode::ItemTypes, Mode::PlaceValues, Mode::Run})
+            for (const NetKey &k : NetKeys)
+                QTest::addRow("%s, %s, %s", p.name, modeName(mode), k.name)
+                    << p.net << p.at << int(mode) << int(k.key) << int(k.modifiers) << k.button;
+}
+
+// On every kind of position, in every mode, a key leaves the net, its
+// outlines and the messages exactly as the click it stands for does on a
+// second window.
+void KeyboardTest::keyDoesWhatItsClickDoes()
+{
+    QFETCH(TextNet, net);
+    QFETCH(CellPos, at);
+    QFETCH(int, mode);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(Qt::MouseButton, button);
+
+    WindowFixture mouse, keys;
+    for (WindowFixture *w : {&mouse, &keys}) {
+        w->draw(net);
+        enter(*w, Mode(mode));
+    }
+    mouse.click(clickPoint(mouse, at), button);
+
+    QVERIFY(focusNet(keys));
+    moveTo(keys, at);
+    QVERIFY(keys.netArea()->cursorPosition() == at);
+    act(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    const QStringList differ = differences(mouse.form.net, keys.form.net);
+    QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String("; "))));
+    QCOMPARE(keys.messages, mouse.messages);
+    keys.control("BitBtn1")->setFocus(); // the cursor's ring aside, the pictures agree
+    const QImage expected = mouse.netPicture(), shown = keys.netPicture();
+    QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
+}
+
+void KeyboardTest::randomKeysAndTheSameClicksDrawTheSameNet_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned seed = 1; seed <= 4; ++seed)
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// A seeded run of keys anywhere the cursor reaches, with mode switches
+// between, and the same as clicks on a second window: the same net, the same
+// boxes, step by step.
+void KeyboardTest::randomKeysAndTheSameClicksDrawTheSameNet()
+{
+    QFETCH(unsigned, seed);
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+
+    WindowFixture mouse, keys;
+    QVERIFY(focusNet(keys));
+    for (int step = 0; step < 300; ++step) {
+        const int what = pick(100);
+        QString did;
+        if (what < 6) { // a mode switch, clicked on both; the keyboard goes back to the net
+            const char *control = keys.control("runPanel")->isHidden()
+                ? (pick(2) ? "RunButton" : (pick(2) ? "RadioChangeValue" : "RadioButtonType"))
+                : "backToEditbutton";
+            for (WindowFixture *w : {&mouse, &keys})
+                w->click(w->at(w->control(control), {5, 8}));
+            keys.netArea()->setFocus(Qt::TabFocusReason);
+            did = QString::fromLatin1(control);
+        } else {
+            // Mostly near the first nodes, where nets grow; now and then anywhere.
+            const CellPos at = what < 80 ? CellPos{1 + pick(7), 1 + pick(5)} : CellPos{1 + pick(24), 1 + pick(13)};
+            const NetKey &k = NetKeys[pick(std::size(NetKeys))];
+            mouse.click(clickPoint(mouse, at), k.button);
+            moveTo(keys, at);
+            QVERIFY(keys.netArea()->cursorPosition() == at);
+            act(keys, k.key, k.modifiers);
+            did = QStringLiteral("%1 at (%2, %3)").arg(QLatin1String(k.name)).arg(at.c).arg(at.r);
+        }
+        const QStringList differ = differences(mouse.form.net, keys.form.net);
+        QVERIFY2(differ.isEmpty(),
+            qPrintable(QStringLiteral("seed %1, step %2 (%3): %4").arg(seed).arg(step).arg(did, differ.join("; "))));
+        QCOMPARE(keys.messages, mouse.messages);
+    }
+    // The run did what it is for: it drew, filled and fired.
+    int places = 0, transitions = 0;
+    for (const TItem &n : keys.form.net.Items) {
+        places += n.State() == TItemState::Place;
+        transitions += n.State() == TItemState::Transition;
+    }
+    QVERIFY(places > 0 && transitions > 0);
+}
+
+void KeyboardTest::heldKeyActsOnce_data()
+{
+    QTest::addColumn<bool>("markedAsRepeat"); // X11 now and then leaves a repeat unmarked
+    QTest::newRow("repeats marked") << true;
+    QTest::newRow("repeats unmarked, at the moment of the release") << false;
+}
+
+// A held Space adds one token, however long it repeats; the next press adds
+// another. The repeats come as release and press at one moment.
+void KeyboardTest::heldKeyActsOnce()
+{
+    QFETCH(bool, markedAsRepeat);
+    WindowFixture w;
+    w.draw({"o"});
+    enter(w, Mode::PlaceValues);
+    QVERIFY(focusNet(w));
+    const auto send = [&](QEvent::Type type, ulong time, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+        event.setTimestamp(time);
+        QApplication::sendEvent(w.netArea(), &event);
+    };
+    send(QEvent::KeyPress, 1000, false);
+    for (ulong time = 1500; time <= 2000; time += 33) {
+        send(QEvent::KeyRelease, time, markedAsRepeat);
+        send(QEvent::KeyPress, time, markedAsRepeat);
+    }
+    send(QEvent::KeyRelease, 2100, false);
+    QCOMPARE(w.value(1, 1), 1);
+    send(QEvent::KeyPress, 2400, false);
+    send(QEvent::KeyRelease, 2450, false);
+    QCOMPARE(w.value(1, 1), 2);
+}
+
+// The net takes neither Enter nor Escape: Enter still clicks "Run Petri net"
+// and Escape does nothing; Tab leaves the net for the first control.
+void KeyboardTest::enterStillRunsAndEscapeStillDoesNothing()
+{
+    WindowFixture w;
+    w.draw({"1>T"});
+    QVERIFY(focusNet(w));
+    type(w, Qt::Key_Escape);
+    QVERIFY(w.form.isVisible());
+    QVERIFY(w.control("runPanel")->isHidden());
+    type(w, Qt::Key_Return);
+    QVERIFY(!w.control("runPanel")->isHidden());
+    QVERIFY(w.node(2, 1)->isMarked());
+    QVERIFY(w.netArea()->hasFocus());
+    type(w, Qt::Key_Tab);
+    QCOMPARE(w.form.focusWidget(), w.control("RadioButtonType"));
+}
+
+// Space on a black transition opens the real box; once it is closed, the
+// keys go to the net again, with the cursor where it was.
+void KeyboardTest::cannotFireBoxGivesTheKeyboardBackToTheNet()
+{
+    WindowFixture w;
+    w.form.showMessage = w.messageBoxes;
+    w.draw({"o>T"});
+    enter(w, Mode::Run);
+    QVERIFY(focusNet(w));
+    moveTo(w, {3, 1});
+    BoxAnswerer answerer;
+    act(w, Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts, QStringList{"Transition cannot fire!"}, 5000);
+    QCOMPARE(answerer.timedOut, 0);
+    QCOMPARE(w.form.focusWidget(), w.netArea());
+    type(w, Qt::Key_Right);
+    QVERIFY(w.netArea()->cursorPosition() == (CellPos{4, 1}));
+}
+
+void KeyboardTest::clickNeverTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Qt::MouseButton>("button");
+    for (const char *focus : {"BitBtn1", "RadioButtonType", "RunButton"})
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+            QTest::addRow("%s, %s", focus,
+                button == Qt::LeftButton        ? "left"
+                    : button == Qt::RightButton ? "right"
+                                                : "middle")
+                << QString::fromLatin1(focus) << button;
+}
+
+// Clicks on a node, an arc cell, a count and the margin of the net act as
+// always and leave the keyboard where it was.
+void KeyboardTest::clickNeverTakesTheKeyboard()
+{
+    QFETCH(QString, focus);
+    QFETCH(Qt::MouseButton, button);
+    WindowFixture w;
+    w.draw({"5"});
+    QWidget *focused = w.control(focus.toLatin1());
+    focused->setFocus();
+    for (const QPoint at : {w.atNode(2, 1), w.atCell(2, 1), w.atLabel(1, 1), w.inNet({1, 1})}) {
+        w.click(at, button);
+        QCOMPARE(w.form.focusWidget(), focused);
+    }
+    w.doubleClick(w.atNode(2, 2), button);
+    QCOMPARE(w.form.focusWidget(), focused);
+    QVERIFY(!w.netArea()->hasFocus());
+}
+
+void KeyboardTest::cursorRingShowsOnlyWithTheKeyboard_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("ring"); // device pixels: twice round(ratio)
+    QTest::addColumn<CellPos>("at");
+    const struct {
+        const char *name;
+        double ratio;
+        int ring;
+    } ratios[] = {{"100 %", 1.0, 2}, {"125 %", 1.25, 2}, {"150 %", 1.5, 4}, {"200 %", 2.0, 4}};
+    for (const auto &[name, ratio, ring] : ratios) {
+        QTest::addRow("%s, a node", name) << ratio << ring << CellPos{3, 3};
+        QTest::addRow("%s, an arrow", name) << ratio << ring << CellPos{4, 3};
+        QTest::addRow("%s, the first node", name) << ratio << ring << CellPos{1, 1};
+    }
+}
+
+// Without the keyboard the net is drawn as ever. With it, the picture differs
+// only in a ring just outside the cursor's position, of one width on every
+// side, in one colour that is none of the net's and stands out on white.
+void KeyboardTest::cursorRingShowsOnlyWithTheKeyboard()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, ring);
+    QFETCH(CellPos, at);
+    const TextNet net{"1>T", "vc", "o>T>o"};
+    WindowFixture never; // first, so that the other window is the active one
+    never.draw(net);
+    WindowFixture w;
+    w.draw(net);
+    QVERIFY(focusNet(w));
+    moveTo(w, at);
+    const QImage focused = renderAt(w.netArea(), ratio);
+    w.control("BitBtn1")->setFocus();
+    const QImage plain = renderAt(w.netArea(), ratio);
+    const QImage asEver = renderAt(never.netArea(), ratio);
+    QVERIFY2(plain == asEver, qPrintable(firstDifference(plain, asEver)));
+
+    // The position's share in device pixels: lattice positions are rounded half up.
+    const auto device = [&](int logical) { return int(std::floor(logical * ratio + 0.5)); };
+    const QRect share(QPoint(device((at.c - 1) * 20 + 5), device((at.r - 1) * 20 + 5)),
+        QPoint(device(at.c * 20 + 5) - 1, device(at.r * 20 + 5) - 1));
+    const QRect outer = share.adjusted(-ring, -ring, ring, ring);
+    const QRgb colour = focused.pixel(outer.topLeft());
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const bool inRing = outer.contains(x, y) && !share.contains(x, y);
+            const QRgb shown = focused.pixel(x, y);
+            QVERIFY2(inRing ? shown == colour : shown == plain.pixel(x, y),
+                qPrintable(QStringLiteral("pixel (%1, %2) is #%3 with the keyboard, #%4 without; ring %5")
+                               .arg(x)
+                               .arg(y)
+                               .arg(shown, 8, 16, QLatin1Char('0'))
+                               .arg(plain.pixel(x, y), 8, 16, QLatin1Char('0'))
+                               .arg(inRing)));
+        }
+    for (QRgb netColour : {White, Black, Blue, Grey})
+        QVERIFY(colour != netColour);
+    QVERIFY2(contrastOnWhite(colour) >= 3.0, qPrintable(QString::number(contrastOnWhite(colour))));
+}
+
+// When the keyboard leaves the net, the screen loses the ring at once.
+void KeyboardTest::screenLosesTheRingWithTheKeyboard()
+{
+    WindowFixture w;
+    w.draw({"1>T"});
+    const QImage before = w.shownNetPicture();
+    if (before.isNull())
+        QSKIP("the platform keeps no picture of the window");
+    QVERIFY(focusNet(w));
+    moveTo(w, {2, 1});
+    QVERIFY(w.shownNetPicture() != before);
+    type(w, Qt::Key_Tab);
+    const QImage after = w.shownNetPicture();
+    QVERIFY2(after == before, qPrintable(firstDifference(after, before)));
+}
+
+PETRINET_TEST_MAIN(KeyboardTest, 1)
+#include "tst_keyboard.moc"
