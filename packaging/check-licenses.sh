@@ -3,12 +3,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # check-licenses.sh CHECK SOURCE_DIR
-# Checks that every file of the source names its license (reuseLint), and that
-# tools/add-license-headers puts headers where each kind of file keeps them
-# (headerScript).
+# Checks that every file of the project names its license (reuseLint), that
+# the project's files are the ones a release ships (reuseLintLooksAtTheProject),
+# and that tools/add-license-headers puts headers where each kind of file keeps
+# them (headerScript).
 set -eu
 
 check=$1 source=$2
+self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 need() {
     command -v "$1" >/dev/null 2>&1 || { echo "$1 is missing: install $2 (make test-deps)" >&2; exit 1; }
 }
@@ -17,10 +19,65 @@ fail() {
     exit 1
 }
 
+# copy_project SOURCE TARGET: the project's files, as a release ships them.
+# In a git checkout they are the files git tracks (a log or a note left in the
+# checkout is none of them); in an unpacked release, every file but those of
+# build trees (folders holding a CMakeCache.txt).
+copy_project() {
+    mkdir -p "$2"
+    if command -v git >/dev/null 2>&1 &&
+        [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$1" && pwd -P)" ]; then
+        # Tracked files deleted in the checkout are gone from it: none to check.
+        git -C "$1" ls-files -z | tar -C "$1" --null --files-from=- --ignore-failed-read -cf - 2>/dev/null |
+            tar -C "$2" -xf -
+    else
+        tar -C "$1" --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$2" -xf -
+    fi
+}
+
 case $check in
 reuseLint)
     need reuse reuse
-    reuse --root "$source" lint || fail "a file does not name its license: run tools/add-license-headers"
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    copy_project "$source" "$scratch/project"
+    reuse --root "$scratch/project" lint || fail "a file does not name its license: run tools/add-license-headers"
+    ;;
+reuseLintLooksAtTheProject)
+    need git git
+    need reuse reuse
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    repo=$scratch/repo
+    mkdir -p "$repo/LICENSES"
+    cp "$source/LICENSES/GPL-3.0-or-later.txt" "$repo/LICENSES/"
+    cd "$repo"
+    git init -q .
+    # REUSE-IgnoreStart
+    for file in main.cpp window.cpp; do
+        printf '// SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n// SPDX-License-Identifier: GPL-3.0-or-later\n' >$file
+    done
+    # REUSE-IgnoreEnd
+    git add -A
+    lint() { sh "$self" reuseLint "$repo" >"$scratch/lint.log" 2>&1; }
+    lint || fail "a project with every file licensed does not pass: $(cat "$scratch/lint.log")"
+
+    printf 'a log of make test\n' >test.log
+    lint || fail "a file git does not track fails the check: $(cat "$scratch/lint.log")"
+    git add test.log
+    ! lint || fail "a tracked file without a license passes"
+    git rm -q --cached test.log
+    rm window.cpp
+    lint || fail "a tracked file deleted in the checkout fails the check: $(cat "$scratch/lint.log")"
+
+    # An unpacked release: no git to ask, every file but build trees'.
+    rm -rf .git
+    ! lint || fail "without git, a file without a license passes"
+    rm test.log
+    mkdir build
+    : >build/CMakeCache.txt
+    printf 'built\n' >build/log.txt
+    lint || fail "without git, a build tree fails the check: $(cat "$scratch/lint.log")"
     ;;
 headerScript)
     need git git

@@ -4,20 +4,25 @@
 // A Qt generic plugin that tst_entry loads into the real program, unchanged,
 // through QT_QPA_GENERIC_PLUGINS. Once the program's event loop runs and its
 // window shows (the platform has put it on the screen: exposed), it prints
-// what a desktop would learn of the program, then closes every window as a
-// user would, so the test can see how it ends.
+// what a desktop would learn of the program, then ends it as a user would, so
+// the test can see how it ends: it closes every window
+// (QT_QPA_GENERIC_PLUGINS=entryprobe), or clicks the button captioned "Quit"
+// with the left mouse button (entryprobe:quit).
 //
 // Report on standard output, one "key: value" line each:
 //   desktop-file-name: <QGuiApplication::desktopFileName()>
 //   window: <title>                one line per visible top-level window
 //   icon: <w>x<h> <base64>         the first window's icon at 48 x 48, as the
 //                                  bytes of a premultiplied ARGB32 image
-//   closing                        last, just before the windows close
-// or, if no window shows within ten seconds, the one line "no window showed".
+//   closing                        last, just before the windows close, or
+//   clicking Quit                  just before the click on "Quit"
+// or, if no window shows within ten seconds, the one line "no window showed",
+// and if no button is captioned "Quit", the last line "no Quit button".
 #include <QGenericPlugin>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 
@@ -27,7 +32,11 @@ namespace {
 
 class EntryProbe : public QObject {
 public:
-    EntryProbe() { QTimer::singleShot(0, this, &EntryProbe::look); }
+    explicit EntryProbe(bool clickQuit)
+        : m_clickQuit(clickQuit)
+    {
+        QTimer::singleShot(0, this, &EntryProbe::look);
+    }
 
 private:
     // Ten seconds: plenty for a window to show, well within the test's deadline.
@@ -63,9 +72,36 @@ private:
         const QByteArray bytes(reinterpret_cast<const char *>(icon.constBits()), icon.sizeInBytes());
         report(QByteArray("icon: ") + QByteArray::number(icon.width()) + 'x' + QByteArray::number(icon.height()) + ' '
             + bytes.toBase64());
+        if (m_clickQuit) {
+            clickQuit(windows.first());
+            return;
+        }
         report("closing");
         for (QWindow *w : windows)
             w->close();
+    }
+
+    // The probe sees widgets as plain objects (it links no widget library):
+    // the window's focus object is one of its widgets, and a widget's "pos"
+    // is its place in its parent.
+    static void clickQuit(QWindow *window)
+    {
+        QObject *top = window->focusObject();
+        while (top && top->parent())
+            top = top->parent();
+        QObject *quit = nullptr;
+        for (QObject *child : top ? top->findChildren<QObject *>() : QList<QObject *>())
+            if (child->inherits("QAbstractButton") && child->property("text").toString() == QLatin1String("Quit"))
+                quit = child;
+        if (!quit) {
+            report("no Quit button");
+            return;
+        }
+        QPoint where = QRect(QPoint(), quit->property("size").toSize()).center();
+        for (QObject *o = quit; o != top; o = o->parent())
+            where += o->property("pos").toPoint();
+        report("clicking Quit");
+        QTest::mouseClick(window, Qt::LeftButton, {}, where);
     }
 
     static void report(const QByteArray &line)
@@ -75,6 +111,7 @@ private:
         std::fflush(stdout);
     }
 
+    bool m_clickQuit;
     int m_tries = 0;
 };
 
@@ -86,9 +123,9 @@ class EntryProbePlugin : public QGenericPlugin {
 
 public:
     // QGuiApplication keeps the object and deletes it when it goes.
-    QObject *create(const QString &key, const QString &) override
+    QObject *create(const QString &key, const QString &specification) override
     {
-        return key == QLatin1String("entryprobe") ? new EntryProbe : nullptr;
+        return key == QLatin1String("entryprobe") ? new EntryProbe(specification == QLatin1String("quit")) : nullptr;
     }
 };
 

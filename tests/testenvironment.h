@@ -8,6 +8,8 @@
 // the window is made for.
 #pragma once
 
+#include "boxguard.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QScreen>
@@ -65,7 +67,8 @@ inline QString rerunPrefix()
 
 } // namespace testEnvironment
 
-// QTEST_MAIN with the environment above.
+// QTEST_MAIN with the environment above, and a box nobody answers failing its
+// test rather than the binary.
 #define PETRINET_TEST_MAIN(TestObject, pixelRatio)                                                                     \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
@@ -75,6 +78,7 @@ inline QString rerunPrefix()
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
         if (!testEnvironment::check(pixelRatio))                                                                       \
             return 1;                                                                                                  \
+        UnansweredBoxGuard boxGuard(&app);                                                                             \
         TestObject tc;                                                                                                 \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&tc, argc, argv);                                                                          \

@@ -43,6 +43,7 @@ private slots:
     void kindChangeAlwaysEmptiesTheNode();
     void valueModeLeftAddsRightTakesOthersOnlyRefresh_data();
     void valueModeLeftAddsRightTakesOthersOnlyRefresh();
+    void valueModeLeavesTransitionsAndEmptyNodesAlone_data();
     void valueModeLeavesTransitionsAndEmptyNodesAlone();
     void everyReleaseOfADoubleClickCounts();
     void doubleClickTurnsAnArrowOnce();
@@ -150,20 +151,37 @@ void EditingTest::valueModeLeftAddsRightTakesOthersOnlyRefresh()
     QCOMPARE(w.node(1, 1)->Lab(), after == 0 ? QString() : QString::number(after));
 }
 
-// Counts belong to places only: value clicks on anything else do nothing.
+void EditingTest::valueModeLeavesTransitionsAndEmptyNodesAlone_data()
+{
+    QTest::addColumn<QString>("node"); // the net: one node, in text
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left on a transition") << "T" << Qt::LeftButton;
+    QTest::newRow("right on a transition") << "T" << Qt::RightButton;
+    QTest::newRow("middle on a transition") << "T" << Qt::MiddleButton;
+    QTest::newRow("left on an empty node") << "." << Qt::LeftButton;
+    QTest::newRow("right on an empty node") << "." << Qt::RightButton;
+    QTest::newRow("middle on an empty node") << "." << Qt::MiddleButton;
+}
+
+// Counts belong to places only: one value click on anything else changes
+// neither the node nor what the screen shows. One click a case, so a change
+// that a click of another button would undo still shows.
 void EditingTest::valueModeLeavesTransitionsAndEmptyNodesAlone()
 {
+    QFETCH(QString, node);
+    QFETCH(Qt::MouseButton, button);
     WindowFixture w;
     chooseValueMode(w);
-    w.draw({"T ."});
-    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        w.clickNode(1, 1, button);
-        w.clickNode(2, 1, button);
-    }
-    QCOMPARE(w.state(1, 1), TItemState::Transition);
-    QCOMPARE(w.state(2, 1), TItemState::Empty);
+    w.draw({node.toStdString()});
+    const TItemState kind = w.state(1, 1);
+    const QImage before = w.shownNetPicture();
+    QVERIFY(!before.isNull());
+
+    w.clickNode(1, 1, button);
+    QCOMPARE(w.state(1, 1), kind);
     QCOMPARE(w.value(1, 1), 0);
-    QCOMPARE(w.value(2, 1), 0);
+    QVERIFY(w.node(1, 1)->Lab().isEmpty());
+    QCOMPARE(w.shownNetPicture(), before);
 }
 
 // Both releases of a double click count: two kind steps, or two tokens.

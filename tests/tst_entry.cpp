@@ -4,7 +4,7 @@
 // The program as it is started: the real executable, run on the platform the
 // test runs on (offscreen unless one is chosen) with a probe plugin
 // (entryprobe.cpp) that reports its desktop file name, its window and the
-// window's icon once the window shows, then closes the window.
+// window's icon once the window shows, then closes the window or clicks "Quit".
 #include "firstdifference.h"
 
 #include <QDeadlineTimer>
@@ -24,8 +24,79 @@ const QString DesktopId = QStringLiteral("io.github.petrinet.simulator");
 const QString WindowTitle = QStringLiteral("Petri net simulator");
 
 // Generous for a sanitized build on a busy machine; a hang still fails.
-constexpr int StartDeadline = 30'000; // ms until the probe has closed the window
+constexpr int StartDeadline = 30'000; // ms until the probe has ended the program
 constexpr int EndDeadline = 10'000; // ms from then until the program has ended
+
+// How one run of the program went.
+struct ProgramRun {
+    QList<QByteArray> report; // the probe's lines
+    QString failure; // why the program did not end as it should, if it did not
+    int exitCode = -1;
+};
+
+// Runs the program with the probe, which ends it as `ending` says: "closing"
+// its window, or "clicking Quit".
+ProgramRun runProgram(const QByteArray &ending)
+{
+    ProgramRun run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("QT_QPA_PLATFORM"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_PLUGIN_PATH", PROBE_PLUGIN_DIR);
+    env.insert("QT_QPA_GENERIC_PLUGINS", ending == "clicking Quit" ? "entryprobe:quit" : "entryprobe");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(PETRINET_EXECUTABLE, {});
+    if (!program.waitForStarted(StartDeadline)) {
+        run.failure = "did not start: " + program.errorString();
+        return run;
+    }
+
+    // The probe's last line says it is ending the program or has given up; Qt
+    // says so at once if it cannot find the probe.
+    QByteArray out, errors;
+    const QDeadlineTimer started(StartDeadline);
+    const QByteArray ended = ending + '\n';
+    auto probeDone
+        = [&] { return out.contains(ended) || out.contains("no window showed\n") || out.contains("no Quit button\n"); };
+    auto probeMissing = [&] { return errors.contains("No such plugin for") && errors.contains("\"entryprobe\""); };
+    while (!probeDone() && !probeMissing() && program.state() == QProcess::Running && !started.hasExpired()) {
+        program.waitForReadyRead(int(std::clamp<qint64>(started.remainingTime(), 1, 100)));
+        out += program.readAllStandardOutput();
+        errors += program.readAllStandardError();
+    }
+    const bool probeEnded = out.contains(ended);
+    if (!program.waitForFinished(probeEnded ? EndDeadline : 0)) {
+        if (probeEnded)
+            run.failure
+                = QString("was still running %1 ms after %2").arg(EndDeadline).arg(QString::fromUtf8(ended.trimmed()));
+        else if (out.contains("no window showed\n"))
+            run.failure = "showed no window";
+        else if (out.contains("no Quit button\n"))
+            run.failure = "showed no button captioned Quit";
+        else if (probeMissing())
+            run.failure = "was started without the probe: is it in " PROBE_PLUGIN_DIR "/generic?";
+        else
+            run.failure = QString("said nothing within %1 ms").arg(StartDeadline);
+        program.kill();
+        program.waitForFinished(EndDeadline);
+    } else if (program.exitStatus() != QProcess::NormalExit) {
+        run.failure = "crashed";
+    } else if (!probeEnded) {
+        run.failure = "ended before the probe ended it";
+    }
+    run.exitCode = program.exitCode();
+    out += program.readAllStandardOutput();
+    run.report = out.split('\n');
+    if (!run.failure.isEmpty() || run.exitCode != 0) {
+        QByteArray shortened; // the icon line runs to kilobytes
+        for (const QByteArray &line : std::as_const(run.report))
+            shortened += line.left(100) + '\n';
+        qWarning("The program's output:\n%sIts errors:\n%s", shortened.constData(),
+            (errors + program.readAllStandardError()).constData());
+    }
+    return run;
+}
 
 } // namespace
 
@@ -37,74 +108,26 @@ private slots:
     void windowIconIsThePictureFromTheResources();
     void desktopFileNameNamesTheInstalledEntry();
     void programEndsWithZeroWhenItsWindowCloses();
+    void programEndsWithZeroWhenQuitIsClicked();
 
 private:
     QByteArray reported(const QByteArray &key) const;
 
-    QList<QByteArray> m_report; // the probe's lines
-    QString m_failure; // why the program did not end as it should, if it did not
-    int m_exitCode = -1;
+    ProgramRun m_run; // closed through its window
 };
 
 // Runs the program once; the tests read what it reported and how it ended.
 void EntryTest::initTestCase()
 {
     QVERIFY2(QFile::exists(PETRINET_EXECUTABLE), PETRINET_EXECUTABLE " is not built");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains("QT_QPA_PLATFORM"))
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_PLUGIN_PATH", PROBE_PLUGIN_DIR);
-    env.insert("QT_QPA_GENERIC_PLUGINS", "entryprobe");
-    QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(PETRINET_EXECUTABLE, {});
-    QVERIFY2(program.waitForStarted(StartDeadline), qPrintable(program.errorString()));
-
-    // The probe's last line says it has closed the window or given up; Qt
-    // says so at once if it cannot find the probe.
-    QByteArray out, errors;
-    const QDeadlineTimer started(StartDeadline);
-    auto probeDone = [&] { return out.contains("closing\n") || out.contains("no window showed\n"); };
-    auto probeMissing = [&] { return errors.contains("No such plugin for") && errors.contains("\"entryprobe\""); };
-    while (!probeDone() && !probeMissing() && program.state() == QProcess::Running && !started.hasExpired()) {
-        program.waitForReadyRead(int(std::clamp<qint64>(started.remainingTime(), 1, 100)));
-        out += program.readAllStandardOutput();
-        errors += program.readAllStandardError();
-    }
-    const bool closed = out.contains("closing\n");
-    if (!program.waitForFinished(closed ? EndDeadline : 0)) {
-        if (closed)
-            m_failure = QString("was still running %1 ms after its window closed").arg(EndDeadline);
-        else if (out.contains("no window showed\n"))
-            m_failure = "showed no window";
-        else if (probeMissing())
-            m_failure = "was started without the probe: is it in " PROBE_PLUGIN_DIR "/generic?";
-        else
-            m_failure = QString("said nothing within %1 ms").arg(StartDeadline);
-        program.kill();
-        program.waitForFinished(EndDeadline);
-    } else if (program.exitStatus() != QProcess::NormalExit) {
-        m_failure = "crashed";
-    } else if (!closed) {
-        m_failure = "ended before its window was closed";
-    }
-    m_exitCode = program.exitCode();
-    out += program.readAllStandardOutput();
-    m_report = out.split('\n');
-    if (!m_failure.isEmpty() || m_exitCode != 0) {
-        QByteArray shortened; // the icon line runs to kilobytes
-        for (const QByteArray &line : std::as_const(m_report))
-            shortened += line.left(100) + '\n';
-        qWarning("The program's output:\n%sIts errors:\n%s", shortened.constData(),
-            (errors + program.readAllStandardError()).constData());
-    }
-    QVERIFY2(closed, qPrintable("the program " + m_failure));
+    m_run = runProgram("closing");
+    QVERIFY2(m_run.report.contains("closing"), qPrintable("the program " + m_run.failure));
 }
 
 // The value of the probe's first line with the key, or a null array.
 QByteArray EntryTest::reported(const QByteArray &key) const
 {
-    for (const QByteArray &line : m_report)
+    for (const QByteArray &line : m_run.report)
         if (line.startsWith(key + ": "))
             return line.mid(key.size() + 2);
     return {};
@@ -114,7 +137,7 @@ QByteArray EntryTest::reported(const QByteArray &key) const
 void EntryTest::windowIconIsThePictureFromTheResources()
 {
     QList<QByteArray> windows;
-    for (const QByteArray &line : m_report)
+    for (const QByteArray &line : m_run.report)
         if (line.startsWith("window: "))
             windows << line.mid(8);
     QCOMPARE(windows, QList<QByteArray>{WindowTitle.toUtf8()});
@@ -145,8 +168,17 @@ void EntryTest::desktopFileNameNamesTheInstalledEntry()
 // Closing the only window ends the program, and it ends well.
 void EntryTest::programEndsWithZeroWhenItsWindowCloses()
 {
-    QVERIFY2(m_failure.isEmpty(), qPrintable("the program " + m_failure));
-    QCOMPARE(m_exitCode, 0);
+    QVERIFY2(m_run.failure.isEmpty(), qPrintable("the program " + m_run.failure));
+    QCOMPARE(m_run.exitCode, 0);
+}
+
+// A left click on "Quit" ends the program as well: nothing is left running
+// behind a hidden window.
+void EntryTest::programEndsWithZeroWhenQuitIsClicked()
+{
+    const ProgramRun run = runProgram("clicking Quit");
+    QVERIFY2(run.failure.isEmpty(), qPrintable("the program " + run.failure));
+    QCOMPARE(run.exitCode, 0);
 }
 
 QTEST_GUILESS_MAIN(EntryTest)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(CellPos)
 
 namespace {
@@ -100,6 +101,70 @@ QString pixelName(QPoint p)
     return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y());
 }
 
+// A left click at a device pixel of the window, where a pointer on a screen of
+// this ratio reports it: at 175 % device pixel 7 is window position 4.
+void clickDevicePixel(QWindow *window, QPoint device)
+{
+    const QPointF local = QPointF(device) / window->devicePixelRatio();
+    const QPointF global = window->mapToGlobal(local);
+    QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval; // never part of a double click
+    qt_handleMouseEvent(
+        window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, QTest::lastMouseTimestamp);
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+        ++QTest::lastMouseTimestamp);
+    QCoreApplication::processEvents();
+}
+
+// Clicks at device pixels of the window, each with what it must reach, worked
+// out by hand from the lattice: a logical position x lies at device pixel
+// round(x * ratio), halves rounded up, the net area's corner (10, 24) in the
+// window included; a node is floor(20 * ratio) device pixels across; the
+// cells between nodes fill the rest of their share. At 175 %:
+//   the net area's corner        (round(17.5), round(42))        = (18, 42)
+//   node (3, 2) at logical (85, 45) in the net area:
+//                                (round(148.75), round(78.75))   = (149, 79), 35 across,
+//   so its device pixels in the window run from (167, 121) to (201, 155);
+//   node (12, 7) at (445, 245):  (779, 429), cut off by the net area's bottom,
+//   round(263 * 1.75) = 460, after row 459: window pixel (831, 501) is its last.
+struct WorkedClick {
+    double ratio;
+    const char *what;
+    QPoint device; // in the window
+    NodePos node; // the node it makes a place, if any
+    CellPos cell; // the arc cell it turns, if any
+};
+const QPoint NoClick(-1, -1);
+const WorkedClick workedClicks[] = {
+    {1.25, "node (3, 2), top left pixel", {119, 86}, {3, 2}, {}},
+    {1.25, "node (3, 2), bottom right pixel", {143, 110}, {3, 2}, {}},
+    {1.25, "cell right of node (3, 2)", {144, 110}, {}, {6, 3}},
+    {1.25, "cell below node (3, 2)", {143, 111}, {}, {5, 4}},
+    {1.25, "cell up left of node (3, 2)", {118, 85}, {}, {4, 2}},
+    {1.25, "node (12, 7), last pixel shown", {593, 358}, {12, 7}, {}},
+    {1.25, "below the net area", {593, 359}, {}, {}},
+    {1.5, "node (3, 2), top left pixel", {143, 104}, {3, 2}, {}},
+    {1.5, "node (3, 2), bottom right pixel", {172, 133}, {3, 2}, {}},
+    {1.5, "cell right of node (3, 2)", {173, 133}, {}, {6, 3}},
+    {1.5, "cell below node (3, 2)", {172, 134}, {}, {5, 4}},
+    {1.5, "cell up left of node (3, 2)", {142, 103}, {}, {4, 2}},
+    {1.5, "node (12, 7), last pixel shown", {712, 430}, {12, 7}, {}},
+    {1.5, "below the net area", {712, 431}, {}, {}},
+    {1.75, "node (3, 2), top left pixel", {167, 121}, {3, 2}, {}},
+    {1.75, "node (3, 2), bottom right pixel", {201, 155}, {3, 2}, {}},
+    {1.75, "cell right of node (3, 2)", {202, 155}, {}, {6, 3}},
+    {1.75, "cell below node (3, 2)", {201, 156}, {}, {5, 4}},
+    {1.75, "cell up left of node (3, 2)", {166, 120}, {}, {4, 2}},
+    {1.75, "node (12, 7), last pixel shown", {831, 501}, {12, 7}, {}},
+    {1.75, "below the net area", {831, 502}, {}, {}},
+    {2, "node (3, 2), top left pixel", {190, 138}, {3, 2}, {}},
+    {2, "node (3, 2), bottom right pixel", {229, 177}, {3, 2}, {}},
+    {2, "cell right of node (3, 2)", {230, 177}, {}, {6, 3}},
+    {2, "cell below node (3, 2)", {229, 178}, {}, {5, 4}},
+    {2, "cell up left of node (3, 2)", {189, 137}, {}, {4, 2}},
+    {2, "node (12, 7), last pixel shown", {949, 573}, {12, 7}, {}},
+    {2, "below the net area", {949, 574}, {}, {}},
+};
+
 } // namespace
 
 class HiDpiTest : public QObject {
@@ -119,6 +184,8 @@ private slots:
     void countsAreDrawnAtDeviceResolution();
     void clicksReachWhatIsDrawnThere_data() { ratios(); }
     void clicksReachWhatIsDrawnThere();
+    void clicksLandOnTheNodeOrCellDrawnThere_data();
+    void clicksLandOnTheNodeOrCellDrawnThere();
     void screenShowsThePictureOfItsRatio();
 
 private:
@@ -401,6 +468,43 @@ void HiDpiTest::clicksReachWhatIsDrawnThere()
         THit::Cell, {}, {4, 1});
     const QRect next = boundsOf(picture, deviceCover(w.nodeRect(3, 1), ratio), Black);
     check(next.bottomRight(), THit::Node, {3, 1});
+}
+
+void HiDpiTest::clicksLandOnTheNodeOrCellDrawnThere_data()
+{
+    QTest::addColumn<QPoint>("device");
+    QTest::addColumn<NodePos>("node");
+    QTest::addColumn<CellPos>("cell");
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    int rows = 0;
+    for (const WorkedClick &click : workedClicks)
+        if (click.ratio == ratio) {
+            QTest::newRow(click.what) << click.device << click.node << click.cell;
+            ++rows;
+        }
+    if (rows == 0)
+        QTest::newRow("none worked out") << NoClick << NodePos{} << CellPos{};
+}
+
+// On this process's screen (QT_SCALE_FACTOR: 1.25, 1.5, 1.75 or 2), a click
+// at a device pixel of the window makes the node worked out for it a place or
+// turns the arc cell worked out for it, and changes nothing else.
+void HiDpiTest::clicksLandOnTheNodeOrCellDrawnThere()
+{
+    QFETCH(QPoint, device);
+    QFETCH(NodePos, node);
+    QFETCH(CellPos, cell);
+    if (device == NoClick)
+        QSKIP("no clicks are worked out for this screen's ratio");
+    WindowFixture &w = *window;
+    w.draw(TextNet{});
+    clickDevicePixel(w.window(), device);
+    for (const TItem &n : w.form.net.Items)
+        QCOMPARE(n.State(), (NodePos{n.X, n.Y} == node ? TItemState::Place : TItemState::Empty));
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}))
+                QCOMPARE(w.cell(c, r)->Tag(), (noArcCode(cellClass({c, r})) + (CellPos{c, r} == cell ? 1 : 0)));
 }
 
 // Whatever the test process's own ratio (QT_SCALE_FACTOR), the screen shows

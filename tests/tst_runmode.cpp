@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "windowfixture.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +17,20 @@
 namespace {
 
 enum class Mode { Edit, Manual, Auto };
+
+// How long to wait for what the real timer does: far beyond what a sanitized
+// build on a busy machine needs, so that only a timer that stopped meets it.
+// (A QTRY macro that fails waits three times as long, to say when the
+// condition would have held: qWaitFor waits once.)
+constexpr int TickDeadline = 10'000; // ms
+
+// The system's monotonic clock in milliseconds since boot, read directly.
+std::uint32_t millisecondsOfTheClock()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::uint32_t(now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+}
 
 } // namespace
 
@@ -49,6 +64,8 @@ private slots:
     void ticksGoOnWhileCannotFireIsOpen();
     void rightClickMessageLeavesTheMouseFree();
     void autoRunKeepsTicking();
+    void autoRunTicksAreNeverEarly();
+    void autoRunWithTheRealChanceFiresEveryBlueTransition();
     void chanceIsSeededWithMillisecondsSinceBoot();
 
 private:
@@ -370,8 +387,9 @@ void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
     QElapsedTimer clock;
     clock.start();
     clickButton(w, "Button1");
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts, QStringList{"Petri Net has died."}, 5000);
-    QVERIFY(clock.elapsed() >= 900);
+    QVERIFY2(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, TickDeadline), "no box within 10 s");
+    QCOMPARE(answerer.texts, QStringList{"Petri Net has died."});
+    QVERIFY(clock.elapsed() >= 1000);
     QCOMPARE(answerer.titles, QStringList{"tst_runmode"});
     QCOMPARE(answerer.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     QCOMPARE(answerer.buttonCounts, QList<int>{1});
@@ -393,27 +411,81 @@ void RunModeTest::autoRunKeepsTicking()
     run(w);
     w.form.Timer1.setInterval(20); // the real timer, only quicker
     clickButton(w, "Button1");
-    QTRY_VERIFY2_WITH_TIMEOUT(w.value(2, 1) >= 5, "the auto run stopped firing", 2000);
+    QVERIFY2(QTest::qWaitFor([&] { return w.value(2, 1) >= 5; }, TickDeadline), "the auto run stopped firing");
     checkMode(w, Mode::Auto);
 }
 
+// The auto run's ticks come whole seconds after it starts, never sooner: a
+// busy machine can only make them late. A coarse timer moves a 1000 ms tick
+// by up to 5 % to meet a round fraction of the clock's second; started 60 to
+// 240 ms into a half second, its first tick comes 50 ms early. The run starts
+// there when it can, so such a timer fails; when it cannot, the bound still holds.
+void RunModeTest::autoRunTicksAreNeverEarly()
+{
+    WindowFixture w;
+    w.draw({"T>o"});
+    run(w);
+    QCOMPARE(w.form.Timer1.interval(), 1000);
+    QElapsedTimer clock;
+    QList<qint64> ticks; // ms from just before the start
+    connect(&w.form.Timer1, &QTimer::timeout, &w.form, [&] { ticks << clock.elapsed(); });
+
+    const auto wherePulledEarly = [] {
+        const std::uint32_t phase = millisecondsOfTheClock() % 500;
+        return phase >= 60 && phase < 240;
+    };
+    for (QDeadlineTimer phaseDeadline(2000); !wherePulledEarly() && !phaseDeadline.hasExpired();)
+        QTest::qSleep(5);
+    clock.start();
+    clickButton(w, "Button1");
+    QVERIFY2(QTest::qWaitFor([&] { return ticks.size() >= 2; }, TickDeadline), "the auto run stopped ticking");
+    QVERIFY2(ticks[0] >= 1000, qPrintable(QStringLiteral("the first tick came after %1 ms").arg(ticks[0])));
+    QVERIFY2(ticks[1] >= 2000, qPrintable(QStringLiteral("the second tick came after %1 ms").arg(ticks[1])));
+    QCOMPARE(w.value(2, 1), int(ticks.size()));
+}
+
+// With the program's own chance (the tick count since boot and its draw) and
+// the real timer, each of three transitions that stay blue gets its turns.
+void RunModeTest::autoRunWithTheRealChanceFiresEveryBlueTransition()
+{
+    WindowFixture w;
+    w.draw({"T>o", "", "T>o", "", "T>o"});
+    run(w);
+    w.form.Timer1.setInterval(10); // the real timer, only quicker
+    const auto fired = [&] { return w.value(2, 1) + w.value(2, 2) + w.value(2, 3); };
+    // A fair choice leaves one of the three out of 60 steps with a chance
+    // below 3 * (2/3)^60, about 1 in 10^10.
+    constexpr int Steps = 60;
+    clickButton(w, "Button1");
+    QVERIFY2(QTest::qWaitFor([&] { return fired() >= Steps; }, TickDeadline), "the auto run stopped firing");
+    clickButton(w, "Button1");
+    checkMode(w, Mode::Manual);
+    const QString counts = QStringLiteral("%1, %2, %3").arg(w.value(2, 1)).arg(w.value(2, 2)).arg(w.value(2, 3));
+    for (int J : {1, 2, 3})
+        QVERIFY2(w.value(2, J) > 0, qPrintable("the three transitions fired " + counts + " times"));
+}
+
 // The automatic step's chance comes from the milliseconds since the system
-// started: the tick count follows the monotonic clock, millisecond by millisecond.
+// started: every tick count lies between two reads of the monotonic clock
+// around it, however long the machine takes between them.
 void RunModeTest::chanceIsSeededWithMillisecondsSinceBoot()
 {
     WindowFixture w;
-    const auto sinceBoot = [] {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return std::uint32_t(now.tv_sec * 1000LL + now.tv_nsec / 1000000);
+    const auto readBetween = [&](std::uint32_t &count) {
+        const std::uint32_t before = millisecondsOfTheClock();
+        count = w.form.tickCount();
+        const std::uint32_t after = millisecondsOfTheClock();
+        // Differences, so a count that wraps round after 49 days still lies between.
+        QVERIFY2(std::uint32_t(count - before) <= std::uint32_t(after - before),
+            qPrintable(QStringLiteral("tick count %1 read between %2 and %3 ms since boot")
+                           .arg(count)
+                           .arg(before)
+                           .arg(after)));
     };
-    const std::uint32_t before = sinceBoot(), first = w.form.tickCount();
+    std::uint32_t first = 0, second = 0;
+    readBetween(first);
     QTest::qSleep(200);
-    const std::uint32_t second = w.form.tickCount(), after = sinceBoot();
-    QVERIFY2(
-        first - before <= 5, qPrintable(QStringLiteral("tick count %1 at %2 ms since boot").arg(first).arg(before)));
-    QVERIFY2(
-        after - second <= 5, qPrintable(QStringLiteral("tick count %1 at %2 ms since boot").arg(second).arg(after)));
+    readBetween(second);
     QVERIFY(second - first >= 200);
 }
 

@@ -67,7 +67,7 @@ public:
         for (int code = 0; code < 15; ++code)
             if (const auto arc = arcOf(p, code); arc && arc->tail == tail && arc->head == head)
                 return setCode(p, code);
-        qFatal("no arc joins (%d, %d) to (%d, %d)", tail.I, tail.J, head.I, head.J);
+        failSetUp(QStringLiteral("no arc joins (%1, %2) to (%3, %4)").arg(tail.I).arg(tail.J).arg(head.I).arg(head.J));
     }
 
     // Every node and arc cell of a block of the lattice at random (the whole lattice by default):

@@ -3,6 +3,7 @@
 
 // The main window at start: its controls where they belong, the white net
 // area with its grid, what can be seen and clicked, the keyboard, and Quit.
+#include "firstdifference.h"
 #include "platform.h"
 #include "windowfixture.h"
 
@@ -10,12 +11,34 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 
 Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(CellPos)
+
+namespace {
+
+// The empty net area as drawn by hand: white, with grey lines through the node
+// centres wherever no node lies, or no lines without the grid.
+QImage emptyNetArea(bool grid)
+{
+    QImage picture(484, 263, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int cx = (x - XSTART) / XSIZE + 1, cy = (y - YSTART) / YSIZE + 1; // cell position
+            const bool inMargin = x < XSTART || y < YSTART;
+            const bool onHorizontalLine = (y - YSTART) % (2 * YSIZE) == YSIZE / 2 && !inMargin;
+            const bool onVerticalLine = (x - XSTART) % (2 * XSIZE) == XSIZE / 2 && !inMargin;
+            const bool inNode = !inMargin && cx % 2 == 1 && cy % 2 == 1;
+            picture.setPixel(x, y, grid && !inNode && (onHorizontalLine || onVerticalLine) ? Grey : White);
+        }
+    return picture;
+}
+
+} // namespace
 
 class WindowTest : public QObject {
     Q_OBJECT
@@ -45,6 +68,8 @@ private slots:
     void onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked();
     void nodeIsDrawnByItsKind_data();
     void nodeIsDrawnByItsKind();
+    void countShowsItsDigitsInTheWindowFontAtItsPlace_data();
+    void countShowsItsDigitsInTheWindowFontAtItsPlace();
     void glyphHidesGridLineAndWideCountBesideIt();
     void netAreaKeepsItsColoursUnderADarkScheme();
 };
@@ -329,38 +354,33 @@ void WindowTest::netAreaIsWhiteWithGreyLinesThroughNodeCentres()
 {
     WindowFixture w;
     const QImage picture = w.netPicture();
-    QCOMPARE(picture.size(), QSize(484, 263));
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const int cx = (x - XSTART) / XSIZE + 1, cy = (y - YSTART) / YSIZE + 1; // cell position
-            const bool inMargin = x < XSTART || y < YSTART;
-            const bool onHorizontalLine = (y - YSTART) % (2 * YSIZE) == YSIZE / 2 && !inMargin;
-            const bool onVerticalLine = (x - XSTART) % (2 * XSIZE) == XSIZE / 2 && !inMargin;
-            const bool inNode = !inMargin && cx % 2 == 1 && cy % 2 == 1;
-            const bool grey = !inNode && (onHorizontalLine || onVerticalLine);
-            if (picture.pixel(x, y) != (grey ? Grey : White))
-                QFAIL(qPrintable(QString("pixel (%1, %2) should be %3").arg(x).arg(y).arg(grey ? "grey" : "white")));
-        }
+    const QString difference = firstDifference(picture, emptyNetArea(true));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// "Show grid" off leaves the area plain white; on brings the lines back
-// behind the nodes and glyphs drawn since.
+// "Show grid" off leaves the area plain white on the screen; on brings the
+// lines back behind the nodes and glyphs drawn since. What the screen shows
+// (the backing store) is read, so a switch that does not repaint fails.
 void WindowTest::gridSwitchHidesAndRestoresTheLinesBehindEverything()
 {
     WindowFixture w;
     auto *gridBox = w.control<QCheckBox>("ShowGridBox");
+    QVERIFY(!w.shownNetPicture().isNull());
     w.click(w.at(gridBox, {5, 8}));
     QVERIFY(!gridBox->isChecked());
-    QImage plain = w.netPicture();
-    QCOMPARE(plain.pixelColor(25, 15), QColor(Qt::white));
-    for (int y = 0; y < plain.height(); ++y)
-        for (int x = 0; x < plain.width(); ++x)
-            QCOMPARE(plain.pixel(x, y), White);
-
-    w.draw({"T", "^", "o"});
+    QString difference = firstDifference(w.shownNetPicture(), emptyNetArea(false));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
     w.click(w.at(gridBox, {5, 8}));
     QVERIFY(gridBox->isChecked());
-    const QImage lined = w.netPicture();
+    difference = firstDifference(w.shownNetPicture(), emptyNetArea(true));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    w.click(w.at(gridBox, {5, 8}));
+    w.draw({"T", "^", "o"});
+    QCOMPARE(w.shownNetPicture().pixel(15, 75), White); // drawn without the grid
+    w.click(w.at(gridBox, {5, 8}));
+    QVERIFY(gridBox->isChecked());
+    const QImage lined = w.shownNetPicture();
     QCOMPARE(lined.pixel(15, 75), Grey); // in the empty cell below the place
     QCOMPARE(lined.pixel(35, 15), Grey); // in the empty cell right of the transition
     QCOMPARE(lined.pixel(15, 15), White); // inside the transition: behind it
@@ -470,6 +490,45 @@ void WindowTest::nodeIsDrawnByItsKind()
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             QVERIFY(drawn.pixel(x, y) == White || drawn.pixel(x, y) == outline);
+}
+
+void WindowTest::countShowsItsDigitsInTheWindowFontAtItsPlace_data()
+{
+    QTest::addColumn<NodePos>("node");
+    QTest::addColumn<int>("count");
+    QTest::newRow("1") << NodePos{1, 1} << 1;
+    QTest::newRow("7 in another row and column") << NodePos{3, 2} << 7;
+    QTest::newRow("10") << NodePos{2, 1} << 10;
+    QTest::newRow("150, past its node") << NodePos{1, 3} << 150;
+    QTest::newRow("2147483647, over the next node") << NodePos{1, 1} << INT_MAX;
+}
+
+// A place's count is its number in black DejaVu Sans Condensed of 11 pixels,
+// the window's face, with the text's top left 5 pixels right of and below the
+// place's corner: the screen is the place without a count with that text
+// written over it, pixel for pixel.
+void WindowTest::countShowsItsDigitsInTheWindowFontAtItsPlace()
+{
+    QFETCH(NodePos, node);
+    QFETCH(int, count);
+    WindowFixture w;
+    w.node(node.I, node.J)->setState(TItemState::Place);
+    w.netArea()->update();
+    QImage expected = w.shownNetPicture();
+    QVERIFY(!expected.isNull());
+
+    QFont face(QStringLiteral("DejaVu Sans Condensed"));
+    face.setPixelSize(11);
+    QPainter painter(&expected);
+    painter.setFont(face);
+    painter.setPen(Qt::black);
+    const QPoint corner = w.nodeRect(node.I, node.J).topLeft() + QPoint(5, 5);
+    painter.drawText(corner + QPoint(0, QFontMetrics(face).ascent()), QString::number(count)); // on its baseline
+    painter.end();
+
+    w.setValue(node.I, node.J, count);
+    const QString difference = firstDifference(w.shownNetPicture(), expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // A glyph covers the grid line in its square, and a count wider than its node

@@ -4,6 +4,9 @@
 // The real main window, shown, driven through its window handle so that Qt
 // routes every press and release as it does for a user. Messages are
 // recorded here instead of opening a box.
+//
+// A fixture that cannot set up fails the running test, which goes on to its
+// first failing check and ends; the binary goes on with the next test.
 #pragma once
 
 #include "netpicture.h"
@@ -27,7 +30,7 @@ public:
         form.showMessage = [this](const QString &text) { messages << text; };
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
-            qFatal("the main window was never exposed");
+            failSetUp(QStringLiteral("the main window was never exposed"));
     }
 
     TForm1 form;
@@ -35,12 +38,15 @@ public:
     const std::function<void(const QString &)> messageBoxes;
     QStringList messages;
 
+    // A control missing fails the test and gives a hidden stand-in, never null.
     template <class T = QWidget> T *control(const char *name)
     {
-        T *found = form.findChild<T *>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no control named %s", name);
-        return found;
+        if (T *found = form.findChild<T *>(QString::fromLatin1(name)))
+            return found;
+        failSetUp(QStringLiteral("the window has no control named %1").arg(QLatin1String(name)));
+        auto *standIn = new T(&form);
+        standIn->hide();
+        return standIn;
     }
 
     TNetView *netArea() { return control<TNetView>("NetArea"); }
@@ -104,11 +110,11 @@ public:
     void setCode(CellPos p, int code)
     {
         TArcCell *arc = cell(p.c, p.r);
-        for (int turns = 0; arc->Tag() != code; ++turns)
+        for (int turns = 0; arc->Tag() != code; ++turns) {
             if (turns == 5)
-                qFatal("no arc code %d in cell (%d, %d)", code, p.c, p.r);
-            else
-                arc->cycle();
+                return failSetUp(QStringLiteral("no arc code %1 in cell (%2, %3)").arg(code).arg(p.c).arg(p.r));
+            arc->cycle();
+        }
     }
     // A count set behind the window's back, then shown.
     void setValue(int I, int J, int value)
@@ -140,6 +146,8 @@ public:
             QSize(qRound(netArea()->width() * ratio), qRound(netArea()->height() * ratio)));
         return window.copy(area).convertToFormat(QImage::Format_RGB32);
     }
+
+    static void failSetUp(const QString &why) { QTest::qFail(qPrintable(why), __FILE__, __LINE__); }
 };
 
 inline const QRgb White = qRgb(255, 255, 255);
