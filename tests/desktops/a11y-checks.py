@@ -25,7 +25,22 @@ import sys
 import tempfile
 import time
 
-import pyatspi
+from gi.repository import Gio, GLib
+
+
+def use_this_sessions_accessibility_bus():
+    """Points this process and Orca at the accessibility bus of this D-Bus
+    session, where the program finds it too (Qt asks the session bus). The
+    AT-SPI client library would first read the X root window, where another
+    session may have left the address of its own bus."""
+    reply = Gio.bus_get_sync(Gio.BusType.SESSION, None).call_sync(
+        "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, GLib.VariantType("(s)"),
+        Gio.DBusCallFlags.NONE, 10000, None)
+    os.environ["AT_SPI_BUS_ADDRESS"] = reply.unpack()[0]
+
+
+use_this_sessions_accessibility_bus()
+import pyatspi  # noqa: E402 (it connects to the bus as it is imported)
 
 PROGRAM_TITLE = "Petri net simulator"
 
@@ -264,9 +279,11 @@ def main():
         print("usage: DISPLAY=... a11y-checks.py PROGRAM (inside a D-Bus session)", file=sys.stderr)
         return 2
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    for name in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
+    # Qt 6.4 given the bus's address in the environment never joins it.
+    for name in ("AT_SPI_BUS_ADDRESS", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
         env.pop(name, None)
-    program = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    program = subprocess.Popen([sys.argv[1]], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     try:
         app = wait_for(15, lambda: application(program.pid))
         if check(app is not None, "the program joins the accessibility bus within 15 s"):
