@@ -6,6 +6,7 @@
 // and at whole ratios exactly the 100 % picture with each pixel enlarged.
 #include "firstdifference.h"
 #include "netgeometry.h"
+#include "renderat.h"
 #include "windowfixture.h"
 
 #include <QImage>
@@ -18,18 +19,6 @@ Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(CellPos)
 
 namespace {
-
-// The net area as a screen of this ratio shows it: what QWidget::grab() gives
-// on such a screen, in device pixels.
-QImage grabAt(QWidget *widget, double ratio)
-{
-    QImage picture(QSize(qRound(widget->width() * ratio), qRound(widget->height() * ratio)), QImage::Format_RGB32);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::red); // shows through wherever the view leaves a pixel unpainted
-    widget->render(&picture);
-    picture.setDevicePixelRatio(1);
-    return picture;
-}
 
 // The device pixels that a logical rectangle of the net area covers.
 QRect deviceCover(const QRect &logical, double ratio)
@@ -227,7 +216,7 @@ void HiDpiTest::gridLinesAreOneWidth()
     QFETCH(int, line);
     WindowFixture &w = *window;
     w.draw(TextNet{" "});
-    const QImage picture = grabAt(w.netArea(), ratio);
+    const QImage picture = renderAt(w.netArea(), ratio);
 
     const QRect across = deviceCover(w.cellRect(1, 2), ratio); // between node rows 1 and 2
     const int row = across.center().y();
@@ -256,7 +245,7 @@ void HiDpiTest::nodesAreOneSizeWithEqualSides()
     w.node(5, 1)->setMarked(true);
     w.node(3, 2)->setMarked(true);
     w.netArea()->update();
-    const QImage picture = grabAt(w.netArea(), ratio);
+    const QImage picture = renderAt(w.netArea(), ratio);
 
     QSet<int> sizes;
     for (int I = 1; I <= 5; I += 2)
@@ -333,7 +322,7 @@ void HiDpiTest::arrowStrokesAreUnbrokenAndOneWidth()
     const TextNet net(lines);
     QVERIFY(!isNoArc(net.code(cell)));
     w.draw(net);
-    const QImage picture = grabAt(w.netArea(), ratio);
+    const QImage picture = renderAt(w.netArea(), ratio);
 
     const QRect area = deviceCover(w.cellRect(cell.c, cell.r), ratio);
     const QRect glyph = boundsOf(picture, area, Black);
@@ -377,8 +366,8 @@ void HiDpiTest::wholeRatioIsTheNormalPictureEnlarged()
     });
     w.form.colorTransitions(true); // some outlines blue, some black
 
-    const QImage shown = grabAt(w.netArea(), ratio);
-    const QImage normal = grabAt(w.netArea(), 1);
+    const QImage shown = renderAt(w.netArea(), ratio);
+    const QImage normal = renderAt(w.netArea(), 1);
     const QImage expected = normal.scaled(normal.size() * ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
 }
@@ -390,7 +379,7 @@ void HiDpiTest::countsAreDrawnAtDeviceResolution()
     WindowFixture &w = *window;
     w.draw(TextNet{"o"});
     w.setValue(1, 1, 48);
-    const QImage picture = grabAt(w.netArea(), 2);
+    const QImage picture = renderAt(w.netArea(), 2);
     const QRect label = deviceCover(w.labelRect(1, 1), 2);
     int mixed = 0, inked = 0;
     for (int y = label.top(); y + 1 <= label.bottom(); y += 2)
@@ -412,7 +401,7 @@ void HiDpiTest::clicksReachWhatIsDrawnThere()
     WindowFixture &w = *window;
     w.draw(TextNet{"T>o T . T"});
     w.setValue(2, 1, 100000); // across the empty cell and into the next node
-    const QImage picture = grabAt(w.netArea(), ratio);
+    const QImage picture = renderAt(w.netArea(), ratio);
     const TNetGeometry geometry(ratio);
     const auto hit = [&](QPoint p) {
         return whatIsAt(
@@ -516,7 +505,7 @@ void HiDpiTest::screenShowsThePictureOfItsRatio()
     QVERIFY(!w.shownNetPicture().isNull());
     w.clickNode(3, 2); // a new place, painted where it changed
     w.clickCell(2, 2); // a new arrow
-    const QImage expected = grabAt(w.netArea(), w.form.devicePixelRatioF());
+    const QImage expected = renderAt(w.netArea(), w.form.devicePixelRatioF());
     const QImage shown = w.shownNetPicture();
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
 }
