@@ -81,6 +81,15 @@ def wait_for(seconds, probe):
         time.sleep(0.1)
 
 
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def key(*names):
     subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True)
 
@@ -266,12 +275,8 @@ def orca_checks(net):
         said = wait_for(10, lambda: any(s.startswith(expected) for s in spoken()[heard:]))
         check(said, "after Space Orca names the new kind", *spoken()[heard:], f"the cell reads {net.name(5, 1)!r}")
     finally:
-        orca.terminate()
-        try:
-            orca.wait(5)
-        except subprocess.TimeoutExpired:
-            orca.kill()
-            os.unlink(log)
+        stop(orca)
+        os.unlink(log)
 
 
 def main():
@@ -292,11 +297,7 @@ def main():
                 orca_checks(net)
         check(program.poll() is None, "the program still runs")
     finally:
-        program.terminate()
-        try:
-            program.wait(5)
-        except subprocess.TimeoutExpired:
-            program.kill()
+        stop(program)
     print(f"# {checks - failures} of {checks} checks passed")
     return 1 if failures else 0
 
