@@ -219,10 +219,21 @@ def bus_checks(app):
     key("Return")
     check(wait_for(5, lambda: not descendants(app, pyatspi.ROLE_ALERT)), "Return closes the box")
 
-    # Back to drawing, for Orca.
+    # Back to drawing (a button's Press clicks it a moment later).
     act(button("Back to editing"), "Press")
+    check(wait_for(5, lambda: not button("Back to editing").getState().contains(pyatspi.STATE_SHOWING)),
+          '"Back to editing" through its action leaves run mode')
     act(radio("Edit item types"), "Toggle")
-    act(button("Quit"), "SetFocus")
+    # A held Space, which the X server repeats, acts once.
+    act(net.cell(3, 3), "SetFocus")
+    subprocess.run(["xdotool", "keydown", "space"], check=True)
+    time.sleep(1.5)  # the server starts repeating after 660 ms
+    subprocess.run(["xdotool", "keyup", "space"], check=True)
+    check(net.becomes(3, 3, "place, no tokens, column 2, row 2") and not wait_for(
+        1, lambda: net.name(3, 3) != "place, no tokens, column 2, row 2"),
+          "a held Space turns an empty node into a place, one step only", repr(net.name(3, 3)))
+    key("Right")  # the cursor waits beside it, on the cell before node (3, 2)
+    act(button("Quit"), "SetFocus")  # for Orca
     return net
 
 
@@ -262,18 +273,18 @@ def orca_checks(net):
         if not check(wait_for(30, lambda: spoken()), "Orca starts and speaks"):
             return
         heard = settled()
-        key("Tab")  # from Quit into the net, where the cursor was left: on the second arrow
+        key("Tab")  # from Quit into the net, where the cursor was left: before node (3, 2)
         wait_for(10, lambda: any("Petri net" in s for s in spoken()[heard:]))
         heard = settled()
         key("Right")
-        expected = "'place, 1 token, column 3, row 1."
+        expected = "'empty node, column 3, row 2."
         said = wait_for(10, lambda: any(s.startswith(expected) for s in spoken()[heard:]))
         check(said, "after Tab and an arrow key Orca names the cell", *spoken()[heard:])
         heard = len(spoken())
         key("space")
-        expected = "'transition, column 3, row 1."
+        expected = "'place, no tokens, column 3, row 2."
         said = wait_for(10, lambda: any(s.startswith(expected) for s in spoken()[heard:]))
-        check(said, "after Space Orca names the new kind", *spoken()[heard:], f"the cell reads {net.name(5, 1)!r}")
+        check(said, "after Space Orca names the new kind", *spoken()[heard:], f"the cell reads {net.name(5, 3)!r}")
     finally:
         stop(orca)
         os.unlink(log)
