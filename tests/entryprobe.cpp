@@ -122,10 +122,11 @@ class EntryProbePlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "entryprobe.json")
 
 public:
-    // QGuiApplication keeps the object and deletes it when it goes.
-    QObject *create(const QString &key, const QString &specification) override
+    // QGuiApplication keeps the object and deletes it when it goes. What
+    // follows the plugin's name ("entryprobe:quit") says how to end the program.
+    QObject *create(const QString &key, const QString &ending) override
     {
-        return key == QLatin1String("entryprobe") ? new EntryProbe(specification == QLatin1String("quit")) : nullptr;
+        return key == QLatin1String("entryprobe") ? new EntryProbe(ending == QLatin1String("quit")) : nullptr;
     }
 };
 
