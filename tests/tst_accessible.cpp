@@ -53,7 +53,7 @@ QList<Heard> heardSince(qsizetype mark, QAccessible::Event type)
     return found;
 }
 
-enum class Mode { Edit, Run };
+using Mode = WindowFixture::Mode;
 
 } // namespace
 
@@ -86,12 +86,6 @@ private:
     {
         QAccessibleInterface *t = table(w);
         return t && t->tableInterface() ? t->tableInterface()->cellAt(p.r - 1, p.c - 1) : nullptr;
-    }
-    static bool focusNet(WindowFixture &w)
-    {
-        w.control("BitBtn1")->setFocus();
-        QTest::keyClick(w.window(), Qt::Key_Tab);
-        return w.netArea()->hasFocus();
     }
 };
 
@@ -167,7 +161,7 @@ void AccessibleTest::cellSaysWhatASightedUserSees_data()
     QTest::addColumn<CellPos>("at");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    const int edit = int(Mode::Edit), run = int(Mode::Run);
+    const int edit = int(Mode::ItemTypes), run = int(Mode::Run);
 
     // Node (I, J) is at cell position (2I - 1, 2J - 1).
     QTest::newRow("empty node") << TextNet{} << edit << CellPos{5, 3} << "empty node, column 3, row 2"
@@ -243,8 +237,7 @@ void AccessibleTest::cellSaysWhatASightedUserSees()
     QFETCH(QString, value);
     WindowFixture w;
     w.draw(net);
-    if (Mode(mode) == Mode::Run)
-        w.click(w.at(w.control("RunButton")));
+    w.enter(Mode(mode));
     QAccessibleInterface *cell = cellAt(w, at);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), name);
@@ -261,17 +254,17 @@ void AccessibleTest::actionsDoWhatTheirKeysDo_data()
 {
     QTest::addColumn<TextNet>("net");
     QTest::addColumn<CellPos>("at");
-    QTest::addColumn<int>("mode"); // 0 item types, 1 place values, 2 run
+    QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("key");
-    const char *modes[] = {"item types", "place values", "run"};
     for (const Position &p : Positions)
-        for (int mode = 0; mode < 3; ++mode) {
-            QTest::addRow("%s, %s, Press", p.name, modes[mode])
-                << p.net << p.at << mode << QAccessibleActionInterface::pressAction() << int(Qt::Key_Space);
+        for (Mode mode : {Mode::ItemTypes, Mode::PlaceValues, Mode::Run}) {
+            const char *modeName = WindowFixture::modeName(mode);
+            QTest::addRow("%s, %s, Press", p.name, modeName)
+                << p.net << p.at << int(mode) << QAccessibleActionInterface::pressAction() << int(Qt::Key_Space);
             if (!isArcCell(p.at))
-                QTest::addRow("%s, %s, Decrease", p.name, modes[mode])
-                    << p.net << p.at << mode << QAccessibleActionInterface::decreaseAction() << int(Qt::Key_Minus);
+                QTest::addRow("%s, %s, Decrease", p.name, modeName)
+                    << p.net << p.at << int(mode) << QAccessibleActionInterface::decreaseAction() << int(Qt::Key_Minus);
         }
 }
 
@@ -289,13 +282,10 @@ void AccessibleTest::actionsDoWhatTheirKeysDo()
     WindowFixture keys, reader;
     for (WindowFixture *w : {&keys, &reader}) {
         w->draw(net);
-        if (mode == 1)
-            w->click(w->at(w->control("RadioChangeValue"), {5, 8}));
-        else if (mode == 2)
-            w->click(w->at(w->control("RunButton")));
+        w->enter(Mode(mode));
     }
     keys.form.activateWindow();
-    QVERIFY(focusNet(keys));
+    QVERIFY(keys.tabIntoNet());
     keys.netArea()->moveCursorTo(at);
     QTest::keyClick(keys.window(), Qt::Key(key));
 
@@ -332,7 +322,7 @@ void AccessibleTest::cursorCellIsAnnouncedAfterTheWholeNet()
 {
     WindowFixture w;
     const qsizetype mark = heard.size();
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     QTRY_VERIFY_WITH_TIMEOUT(!heardSince(mark, QAccessible::Focus).isEmpty()
             && heardSince(mark, QAccessible::Focus).last().role == QAccessible::Cell,
         5000);
@@ -347,7 +337,7 @@ void AccessibleTest::movingTheCursorAnnouncesTheNewCell()
 {
     WindowFixture w;
     w.draw({"3"});
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     QTest::qWait(0);
     for (const auto &[key, name] : {std::pair{Qt::Key_Right, "no arrow, between column 1 row 1 and column 2 row 1"},
              std::pair{Qt::Key_Left, "place, 3 tokens, column 1, row 1"},
@@ -367,7 +357,7 @@ void AccessibleTest::movingTheCursorAnnouncesTheNewCell()
 void AccessibleTest::changeUnderTheCursorIsAnnouncedAsANewCell()
 {
     WindowFixture w;
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     QTRY_VERIFY_WITH_TIMEOUT(!heardSince(0, QAccessible::Focus).isEmpty()
             && heardSince(0, QAccessible::Focus).last().role == QAccessible::Cell,
         5000);
@@ -396,7 +386,7 @@ void AccessibleTest::changeElsewhereSendsNameAndValueChanges()
     QVERIFY(input && output && transition);
     const QAccessible::Id inputId = QAccessible::uniqueId(input), outputId = QAccessible::uniqueId(output),
                           transitionId = QAccessible::uniqueId(transition);
-    w.click(w.at(w.control("RunButton")));
+    w.enter(Mode::Run);
     const qsizetype mark = heard.size();
     w.clickNode(2, 1);
     QTRY_VERIFY_WITH_TIMEOUT(heardSince(mark, QAccessible::NameChanged).size() >= 3, 5000);
@@ -419,7 +409,7 @@ void AccessibleTest::pressThatOpensABoxReturnsFirst()
     WindowFixture w;
     w.form.showMessage = w.messageBoxes;
     w.draw({"o>T"});
-    w.click(w.at(w.control("RunButton")));
+    w.enter(Mode::Run);
     QAccessibleInterface *cell = cellAt(w, {3, 1});
     QVERIFY(cell && cell->actionInterface());
     BoxAnswerer answerer;
@@ -436,7 +426,7 @@ void AccessibleTest::messageBoxReachesScreenReadersAsAnAlert()
     WindowFixture w;
     w.form.showMessage = w.messageBoxes;
     w.draw({"o>T"});
-    w.click(w.at(w.control("RunButton")));
+    w.enter(Mode::Run);
     const qsizetype mark = heard.size();
     BoxAnswerer answerer;
     w.clickNode(2, 1);

@@ -24,7 +24,7 @@ Q_DECLARE_METATYPE(TextNet)
 
 namespace {
 
-enum class Mode { ItemTypes, PlaceValues, Run };
+using Mode = WindowFixture::Mode;
 
 // A key on the net and the mouse button whose click it stands for.
 struct NetKey {
@@ -42,16 +42,6 @@ const NetKey NetKeys[] = {
     {"keypad Minus", Qt::Key_Minus, Qt::KeypadModifier, Qt::RightButton},
     {"Delete", Qt::Key_Delete, Qt::NoModifier, Qt::RightButton},
 };
-
-const char *modeName(Mode m)
-{
-    switch (m) {
-    case Mode::ItemTypes: return "item types";
-    case Mode::PlaceValues: return "place values";
-    case Mode::Run: return "run";
-    }
-    return "?";
-}
 
 // The WCAG contrast ratio of a colour against white.
 double contrastOnWhite(QRgb colour)
@@ -89,13 +79,6 @@ private slots:
     void screenLosesTheRingWithTheKeyboard();
 
 private:
-    // Tab from the last control gives the net the keyboard.
-    static bool focusNet(WindowFixture &w)
-    {
-        w.control("BitBtn1")->setFocus();
-        QTest::keyClick(w.window(), Qt::Key_Tab);
-        return w.netArea()->hasFocus();
-    }
     static void type(WindowFixture &w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(w.window(), key, modifiers);
@@ -116,13 +99,6 @@ private:
             if (w.netArea()->cursorPosition() == before)
                 return; // stuck: the caller's comparison says where
         }
-    }
-    static void enter(WindowFixture &w, Mode mode)
-    {
-        if (mode == Mode::PlaceValues)
-            w.click(w.at(w.control("RadioChangeValue"), {5, 8}));
-        else if (mode == Mode::Run)
-            w.click(w.at(w.control("RunButton")));
     }
     // Where a click on a position lands: a node left of its count label.
     static QPoint clickPoint(WindowFixture &w, CellPos p)
@@ -157,7 +133,7 @@ void KeyboardTest::cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches()
     QFETCH(QList<int>, keys);
     QFETCH(CellPos, expected);
     WindowFixture w;
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     Qt::KeyboardModifiers modifiers;
     for (int key : keys) {
         if (key < 0) {
@@ -177,7 +153,7 @@ void KeyboardTest::cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches()
 void KeyboardTest::cursorVisitsEveryReachablePositionOnce()
 {
     WindowFixture w;
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     QList<CellPos> visited{w.netArea()->cursorPosition()};
     for (int r = 1; r <= 13; ++r) {
         for (int c = 2; c <= 24; ++c) {
@@ -214,7 +190,7 @@ void KeyboardTest::keyDoesWhatItsClickDoes_data()
     for (const Position &p : Positions)
         for (Mode mode : {Mode::ItemTypes, Mode::PlaceValues, Mode::Run})
             for (const NetKey &k : NetKeys)
-                QTest::addRow("%s, %s, %s", p.name, modeName(mode), k.name)
+                QTest::addRow("%s, %s, %s", p.name, WindowFixture::modeName(mode), k.name)
                     << p.net << p.at << int(mode) << int(k.key) << int(k.modifiers) << k.button;
 }
 
@@ -233,11 +209,11 @@ void KeyboardTest::keyDoesWhatItsClickDoes()
     WindowFixture mouse, keys;
     for (WindowFixture *w : {&mouse, &keys}) {
         w->draw(net);
-        enter(*w, Mode(mode));
+        w->enter(Mode(mode));
     }
     mouse.click(clickPoint(mouse, at), button);
 
-    QVERIFY(focusNet(keys));
+    QVERIFY(keys.tabIntoNet());
     moveTo(keys, at);
     QVERIFY(keys.netArea()->cursorPosition() == at);
     act(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -267,7 +243,7 @@ void KeyboardTest::randomKeysAndTheSameClicksDrawTheSameNet()
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
 
     WindowFixture mouse, keys;
-    QVERIFY(focusNet(keys));
+    QVERIFY(keys.tabIntoNet());
     for (int step = 0; step < 300; ++step) {
         const int what = pick(100);
         QString did;
@@ -317,8 +293,8 @@ void KeyboardTest::heldKeyActsOnce()
     QFETCH(bool, markedAsRepeat);
     WindowFixture w;
     w.draw({"o"});
-    enter(w, Mode::PlaceValues);
-    QVERIFY(focusNet(w));
+    w.enter(Mode::PlaceValues);
+    QVERIFY(w.tabIntoNet());
     const auto send = [&](QEvent::Type type, ulong time, bool repeat) {
         QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
         event.setTimestamp(time);
@@ -342,7 +318,7 @@ void KeyboardTest::enterStillRunsAndEscapeStillDoesNothing()
 {
     WindowFixture w;
     w.draw({"1>T"});
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     type(w, Qt::Key_Escape);
     QVERIFY(w.form.isVisible());
     QVERIFY(w.control("runPanel")->isHidden());
@@ -361,8 +337,8 @@ void KeyboardTest::cannotFireBoxGivesTheKeyboardBackToTheNet()
     WindowFixture w;
     w.form.showMessage = w.messageBoxes;
     w.draw({"o>T"});
-    enter(w, Mode::Run);
-    QVERIFY(focusNet(w));
+    w.enter(Mode::Run);
+    QVERIFY(w.tabIntoNet());
     moveTo(w, {3, 1});
     BoxAnswerer answerer;
     act(w, Qt::Key_Space);
@@ -435,7 +411,7 @@ void KeyboardTest::cursorRingShowsOnlyWithTheKeyboard()
     never.draw(net);
     WindowFixture w;
     w.draw(net);
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     moveTo(w, at);
     const QImage focused = renderAt(w.netArea(), ratio);
     w.control("BitBtn1")->setFocus();
@@ -474,7 +450,7 @@ void KeyboardTest::screenLosesTheRingWithTheKeyboard()
     const QImage before = w.shownNetPicture();
     if (before.isNull())
         QSKIP("the platform keeps no picture of the window");
-    QVERIFY(focusNet(w));
+    QVERIFY(w.tabIntoNet());
     moveTo(w, {2, 1});
     QVERIFY(w.shownNetPicture() != before);
     type(w, Qt::Key_Tab);

@@ -94,6 +94,33 @@ public:
     void clickNode(int I, int J, Qt::MouseButton button = Qt::LeftButton) { click(atNode(I, J), button); }
     void clickCell(int c, int r) { click(atCell(c, r)); }
 
+    // What a click on a node does: the radio button checked, or run mode.
+    enum class Mode { ItemTypes, PlaceValues, Run };
+    static const char *modeName(Mode mode)
+    {
+        switch (mode) {
+        case Mode::ItemTypes: return "item types";
+        case Mode::PlaceValues: return "place values";
+        case Mode::Run: return "run";
+        }
+        return "?";
+    }
+    // From the window as it opens, in "Edit item types": clicks into a mode.
+    void enter(Mode mode)
+    {
+        if (mode == Mode::PlaceValues)
+            click(at(control("RadioChangeValue"), {5, 8}));
+        else if (mode == Mode::Run)
+            click(at(control("RunButton")));
+    }
+    // Tab from the last control gives the net the keyboard; whether it has it.
+    bool tabIntoNet()
+    {
+        control("BitBtn1")->setFocus();
+        QTest::keyClick(window(), Qt::Key_Tab);
+        return netArea()->hasFocus();
+    }
+
     // Puts a text picture on the lattice through the model, as if drawn.
     void draw(const TextNet &picture)
     {
