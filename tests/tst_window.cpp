@@ -16,6 +16,9 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
+
 Q_DECLARE_METATYPE(NodePos)
 Q_DECLARE_METATYPE(CellPos)
 
@@ -38,6 +41,37 @@ QImage emptyNetArea(bool grid)
     return picture;
 }
 
+// The desktop's theme as it is, except that Enter and Return press the focused
+// button, check box or group box as Space does: GNOME's rule, which Qt
+// follows under its GTK theme.
+class EnterPressesButtonsTheme : public QPlatformTheme {
+public:
+    EnterPressesButtonsTheme()
+        : m_desktop(QGuiApplicationPrivate::platform_theme)
+    {
+        QGuiApplicationPrivate::platform_theme = this;
+    }
+    ~EnterPressesButtonsTheme() override { QGuiApplicationPrivate::platform_theme = m_desktop; }
+
+    QVariant themeHint(ThemeHint hint) const override
+    {
+        if (hint == ButtonPressKeys)
+            return QVariant::fromValue(QList<Qt::Key>{Qt::Key_Space, Qt::Key_Select, Qt::Key_Return, Qt::Key_Enter});
+        return m_desktop ? m_desktop->themeHint(hint) : QPlatformTheme::themeHint(hint);
+    }
+    const QPalette *palette(Palette type) const override
+    {
+        return m_desktop ? m_desktop->palette(type) : QPlatformTheme::palette(type);
+    }
+    const QFont *font(Font type) const override
+    {
+        return m_desktop ? m_desktop->font(type) : QPlatformTheme::font(type);
+    }
+
+private:
+    QPlatformTheme *m_desktop;
+};
+
 } // namespace
 
 class WindowTest : public QObject {
@@ -57,6 +91,8 @@ private slots:
     void enterInRunModeAwayFromAButtonDoesNothing();
     void heldEnterClicksOnce_data();
     void heldEnterClicksOnce();
+    void enterKeepsItsRuleWhereEnterPressesButtons_data();
+    void enterKeepsItsRuleWhereEnterPressesButtons();
     void enterAfterBackToEditingRunsAgain();
     void quitClosesTheWindow();
     void resizingMovesNothing();
@@ -247,6 +283,37 @@ void WindowTest::enterClicksTheFocusedButtonOrElseRun()
     QTest::keyClick(w.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(!w.control("runPanel")->isHidden(), runs);
     QCOMPARE(!w.form.isVisible(), quits);
+}
+
+void WindowTest::enterKeepsItsRuleWhereEnterPressesButtons_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("radio button focused") << "RadioButtonType" << true << false;
+    QTest::newRow("other radio button focused") << "RadioChangeValue" << true << false;
+    QTest::newRow("check box focused") << "ShowGridBox" << true << false;
+    QTest::newRow("net focused") << "NetArea" << true << false;
+    QTest::newRow("run button focused") << "RunButton" << true << false;
+    QTest::newRow("quit focused") << "BitBtn1" << false << true;
+}
+
+// On a desktop where Enter presses the focused button as Space does, Enter
+// still clicks the focused push button or else "Run Petri net", and a focused
+// radio button or check box keeps its state.
+void WindowTest::enterKeepsItsRuleWhereEnterPressesButtons()
+{
+    QFETCH(QString, focus);
+    QFETCH(bool, runs);
+    QFETCH(bool, quits);
+    const EnterPressesButtonsTheme theme;
+    WindowFixture w;
+    w.control(focus.toLatin1())->setFocus();
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    QCOMPARE(!w.control("runPanel")->isHidden(), runs);
+    QCOMPARE(!w.form.isVisible(), quits);
+    QVERIFY(w.control<QRadioButton>("RadioButtonType")->isChecked());
+    QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
 }
 
 // Escape neither closes the window nor leaves run mode.

@@ -59,7 +59,8 @@ TForm1::TForm1(QWidget *parent)
     RunButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     // Drawn as the window's default button; Enter stays the window's to handle.
     RunButton->setDefault(true);
-    RunButton->installEventFilter(this);
+    for (QWidget *control : findChildren<QWidget *>())
+        control->installEventFilter(this);
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     Label2->adjustSize();
     runLabel->adjustSize();
@@ -125,11 +126,13 @@ QPixmap TForm1::glyphFor(int code) const
 
 // ---- Keyboard --------------------------------------------------------------
 
-// A default button clicks itself on any Enter while it has the keyboard,
-// held or with modifiers; the window's rule decides instead.
+// Whichever control has the keyboard, Enter follows the window's rule: a
+// default button clicks itself on any Enter, held or with modifiers, and where
+// the desktop lets Enter press buttons as Space does (GNOME), radio buttons,
+// check boxes and group boxes take it too.
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == RunButton && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             keyPressEvent(key);
