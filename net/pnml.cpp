@@ -112,6 +112,19 @@ std::optional<TArrowPlace> arrowBetween(NodePos tail, NodePos head)
     return std::nullopt;
 }
 
+// The most of each kind the lattice can show. A file with more is refused as
+// it is read, so that what the reader keeps stays small whatever the file
+// holds.
+constexpr int MostNodes = XCOUNT * YCOUNT;
+constexpr int MostArrows = [] {
+    int cells = 0;
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            cells += isArcCell({c, r});
+    return cells;
+}();
+constexpr int MostPages = MostNodes; // a page for each node, at most
+
 QString decimal(double x)
 {
     return QString::number(x, 'g', 15);
@@ -479,12 +492,32 @@ private:
 
     QString attribute(const char *name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
 
+    // Counts the elements the reader keeps; refuses one more than the
+    // lattice has room for.
+    bool counted(const QString &kind)
+    {
+        if (kind == QLatin1String("place") || kind == QLatin1String("transition"))
+            return ++m_nodeCount <= MostNodes
+                || fail(here(),
+                    QStringLiteral("more than %1 places and transitions: the lattice has %1 nodes").arg(MostNodes));
+        if (kind == QLatin1String("arc") || kind == QLatin1String("arrow"))
+            return ++m_arcCount <= MostArrows
+                || fail(
+                    here(), QStringLiteral("more than %1 arcs: the lattice has room for %1 arrows").arg(MostArrows));
+        if (kind == QLatin1String("page"))
+            return ++m_pageCount <= MostPages
+                || fail(here(), QStringLiteral("more than %1 pages: as many as the lattice has nodes").arg(MostPages));
+        return true;
+    }
+
     // An element with an id: the id noted, or the element refused.
     bool identify(const QString &kind, QString &id)
     {
         id = attribute("id");
         if (id.isEmpty())
             return fail(here(), QStringLiteral("a <%1> without an id").arg(kind));
+        if (!counted(kind))
+            return false;
         if (const auto seen = m_ids.constFind(id); seen != m_ids.constEnd())
             return fail(here(), QStringLiteral("the id %1 is used twice: a %2 has it already").arg(id, seen->kind));
         m_ids.insert(id, {kind, -1});
@@ -616,10 +649,15 @@ private:
     bool readOwnPart()
     {
         return children([&](const QString &child) {
-            if (child == QLatin1String("arrow"))
+            if (child == QLatin1String("arrow")) {
+                if (!counted(child))
+                    return false;
                 m_ownArrows.push_back({here(), attribute("from"), attribute("to")});
-            else if (child == QLatin1String("tokens"))
+            } else if (child == QLatin1String("tokens")) {
+                if (m_ownTokens.size() >= std::size_t(MostNodes))
+                    return fail(here(), QStringLiteral("more than %1 counts: the lattice has %1 nodes").arg(MostNodes));
                 m_ownTokens.push_back({here(), attribute("node"), attribute("count")});
+            }
             return skip(); // and what a later version may add
         });
     }
@@ -646,19 +684,19 @@ private:
         if (!node.x)
             return fail(owner, QStringLiteral("it has no position (graphics/position), so its place is unknown"));
         const double x = *node.x, y = *node.y;
-        const QString written = QStringLiteral("(%1, %2)").arg(decimal(x), decimal(y));
+        const auto written = [&] { return QStringLiteral("(%1, %2)").arg(decimal(x), decimal(y)); };
         const double I = (x - nodeCentreX(1)) / (nodeCentreX(2) - nodeCentreX(1)) + 1;
         const double J = (y - nodeCentreY(1)) / (nodeCentreY(2) - nodeCentreY(1)) + 1;
         if (!(I > 0.5 && J > 0.5 && I < m_last.I + 0.5 && J < m_last.J + 0.5))
             return fail(owner,
                 QStringLiteral("it lies at %1, outside the part of the lattice the window shows: %2")
-                    .arg(written, shownPart()));
+                    .arg(written(), shownPart()));
         at = {int(std::lround(I)), int(std::lround(J))};
         if (std::abs(x - nodeCentreX(at.I)) > XSIZE / 2 || std::abs(y - nodeCentreY(at.J)) > YSIZE / 2)
             return fail(owner,
                 QStringLiteral("it lies at %1, between lattice points: the nearest, %2, is at (%3, %4), and a "
                                "node may lie at most %5 pixels across and %6 down from one")
-                    .arg(written, lattice(at))
+                    .arg(written(), lattice(at))
                     .arg(nodeCentreX(at.I))
                     .arg(nodeCentreY(at.J))
                     .arg(XSIZE / 2)
@@ -687,14 +725,14 @@ private:
     }
 
     // Each cell holds one arrow: what holds it, for a second one's refusal.
-    bool putArrow(TNet &net, TArrowPlace arrow, const QString &owner, const QString &what)
+    template <class What> bool putArrow(TNet &net, TArrowPlace arrow, const QString &owner, What what)
     {
         const int key = arrow.cell.c * 1000 + arrow.cell.r;
         if (const auto holder = m_cellHolders.constFind(key); holder != m_cellHolders.constEnd())
             return fail(owner,
                 QStringLiteral("%1, where %2 lies already: one arrow fits between two neighbours, and the two "
                                "diagonals of a square share one")
-                    .arg(what, *holder));
+                    .arg(what(), *holder));
         m_cellHolders.insert(key, owner);
         net.cell(arrow.cell) = TArcCell(arrow.code);
         return true;
@@ -756,14 +794,16 @@ private:
             if (*weight != 1)
                 return fail(owner, QStringLiteral("weight %1: only weight 1 can be shown").arg(*weight));
         }
-        const QString joins = QStringLiteral("it joins %1 (%2) and %3 (%4)")
-                                  .arg(arc.source, lattice(ends[0]), arc.target, lattice(ends[1]));
+        const auto joins = [&] {
+            return QStringLiteral("it joins %1 (%2) and %3 (%4)")
+                .arg(arc.source, lattice(ends[0]), arc.target, lattice(ends[1]));
+        };
         if (ends[0] == ends[1])
             return fail(owner, QStringLiteral("it joins %1 to itself").arg(arc.source));
         const std::optional<TArrowPlace> arrow = arrowBetween(ends[0], ends[1]);
         if (!arrow)
             return fail(owner,
-                joins
+                joins()
                     + QStringLiteral(", which are not neighbours: an arc joins a node to one of the "
                                      "eight around it"));
         return putArrow(net, *arrow, owner, joins);
@@ -780,7 +820,7 @@ private:
             return fail(entry.where, what + QStringLiteral(": they are not neighbours on the lattice"));
         if (arrow->cell.c > m_reach.width() || arrow->cell.r > m_reach.height())
             return fail(entry.where, what + QStringLiteral(": it lies where the window does not show"));
-        return putArrow(net, *arrow, entry.where, what);
+        return putArrow(net, *arrow, entry.where, [&] { return what; });
     }
 
     bool buildOwnTokens(TNet &net, const TTokensEntry &entry)
@@ -806,6 +846,7 @@ private:
     NodePos m_last; // the last node column and row it shows
     int m_depth = 0;
     bool m_rootSeen = false;
+    int m_nodeCount = 0, m_arcCount = 0, m_pageCount = 0; // arcs and this program's own arrows
     std::optional<TPnmlError> m_error; // the first one
     QHash<QString, TIdEntry> m_ids;
     std::vector<TNodeEntry> m_nodes;

@@ -833,6 +833,17 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     QTest::newRow("invalid UTF-8: cut off at the end") << QByteArray("<pnml></pnml>\xE2\x82") << "line 1, column 14"
                                                        << "not UTF-8: the byte 0xe2";
 
+    // Refused as they come, whatever follows: what the reader keeps stays small.
+    QByteArray manyPlaces = head, manyPages = head;
+    for (int k = 1; k <= 201; ++k) {
+        manyPlaces += "<place id=\"p" + QByteArray::number(k) + "\"/>";
+        manyPages += "<page id=\"g" + QByteArray::number(k) + "\"/>";
+    }
+    QTest::newRow("more places than the lattice has nodes") << manyPlaces + "\n" + tail << "line 5"
+                                                            << "more than 200 places and transitions";
+    QTest::newRow("more pages than the lattice has nodes") << manyPages + "\n" + tail << "line 5"
+                                                           << "more than 200 pages";
+
     QByteArray nested = head + "<graphics>";
     for (int k = 0; k < 100'000; ++k)
         nested += "<a>";
