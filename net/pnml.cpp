@@ -106,7 +106,7 @@ std::optional<TArrowPlace> arrowBetween(NodePos tail, NodePos head)
 {
     for (const TDirection &d : DIRECTIONS)
         if (head.I - tail.I == d.dI && head.J - tail.J == d.dJ) {
-            const CellPos from{2 * tail.I - 1, 2 * tail.J - 1};
+            const CellPos from = cellOf(tail);
             return TArrowPlace{{from.c + d.dI, from.r + d.dJ}, d.outCode};
         }
     return std::nullopt;
