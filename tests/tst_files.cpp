@@ -7,6 +7,7 @@
 // files dropped on the window, and Qt's file dialogs.
 #include "boxanswerer.h"
 #include "firstdifference.h"
+#include "netdifference.h"
 #include "pnml.h"
 #include "windowfixture.h"
 
@@ -37,19 +38,6 @@ QByteArray contents(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-template <class Got, class Want> QString netDifference(const Got &got, const Want &want)
-{
-    for (int I = 1; I <= XCOUNT; ++I)
-        for (int J = 1; J <= YCOUNT; ++J)
-            if (got.state({I, J}) != want.state({I, J}) || got.value({I, J}) != want.value({I, J}))
-                return QStringLiteral("node (%1, %2) differs").arg(I).arg(J);
-    for (int c = 1; c <= CELLCOLS; ++c)
-        for (int r = 1; r <= CELLROWS; ++r)
-            if (isArcCell({c, r}) && got.code({c, r}) != want.code({c, r}))
-                return QStringLiteral("cell (%1, %2) differs").arg(c).arg(r);
-    return {};
 }
 
 // The net a file holds, as the program reads it.

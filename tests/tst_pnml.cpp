@@ -5,6 +5,7 @@
 // net; the file written keeps the rules of the PNML standard, checked here by
 // those rules; files of other writers open; bad files are refused with the
 // element and the reason; and a save that fails leaves the old file as it was.
+#include "netdifference.h"
 #include "netpicture.h"
 #include "pnml.h"
 
@@ -41,36 +42,6 @@ const std::vector<int> &codesOf(CellPos p)
 }
 
 // ---- Nets ---------------------------------------------------------------------
-
-// The first place where two nets differ, anything that reads as a net; empty
-// when they do not.
-template <class Got, class Want> QString netDifference(const Got &got, const Want &want)
-{
-    for (int J = 1; J <= YCOUNT; ++J)
-        for (int I = 1; I <= XCOUNT; ++I) {
-            if (got.state({I, J}) != want.state({I, J}))
-                return QStringLiteral("node (%1, %2) is of kind %3, not %4")
-                    .arg(I)
-                    .arg(J)
-                    .arg(int(got.state({I, J})))
-                    .arg(int(want.state({I, J})));
-            if (got.value({I, J}) != want.value({I, J}))
-                return QStringLiteral("node (%1, %2) holds %3, not %4")
-                    .arg(I)
-                    .arg(J)
-                    .arg(got.value({I, J}))
-                    .arg(want.value({I, J}));
-        }
-    for (int r = 1; r <= CELLROWS; ++r)
-        for (int c = 1; c <= CELLCOLS; ++c)
-            if (isArcCell({c, r}) && got.code({c, r}) != want.code({c, r}))
-                return QStringLiteral("cell (%1, %2) holds arrow code %3, not %4")
-                    .arg(c)
-                    .arg(r)
-                    .arg(got.code({c, r}))
-                    .arg(want.code({c, r}));
-    return {};
-}
 
 // Counts from every range a place can reach: none, a few, the largest there
 // is, and below zero (a firing along an arrow turned after the last marking).
