@@ -11,10 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -187,6 +188,11 @@ struct Figure {
 };
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    FigureReporter()
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) // colours only on a terminal
+    {
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
