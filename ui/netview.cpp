@@ -76,9 +76,18 @@ void TNetView::updateCell(CellPos p)
     emit positionChanged(p);
 }
 
+void TNetView::setMode(TNetMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+// Never past the lattice, however large the net area is laid out.
 QSize TNetView::reach() const
 {
-    return QSize(reachableColumns(width()), reachableRows(height()));
+    return QSize(std::clamp(reachableColumns(width()), 1, CELLCOLS), std::clamp(reachableRows(height()), 1, CELLROWS));
 }
 
 void TNetView::moveCursorTo(CellPos p)
