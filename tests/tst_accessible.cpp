@@ -8,6 +8,7 @@
 // net changes. What happens is said too: the mode, a firing, a transition that
 // can fire now. While a message box is open, nothing acts from the bus.
 #include "boxanswerer.h"
+#include "busguard.h"
 #include "everyposition.h"
 #include "windowfixture.h"
 
@@ -164,6 +165,8 @@ private slots:
     void messageBoxesReachScreenReadersAsAlerts();
     void nothingActsFromTheBusWhileABoxIsOpen_data();
     void nothingActsFromTheBusWhileABoxIsOpen();
+    void busGuardRefusesCallsWithoutTheArgumentsTheyTake_data();
+    void busGuardRefusesCallsWithoutTheArgumentsTheyTake();
 
 private:
     static QAccessibleInterface *net(WindowFixture &w) { return QAccessible::queryAccessibleInterface(w.netArea()); }
@@ -385,6 +388,7 @@ void AccessibleTest::cellOffersWhatAClickThereDoesUnderItsKeys()
                 w->enter(Mode(mode));
             }
             keys.form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&keys.form));
             QVERIFY(keys.tabIntoNet());
             moveTo(keys, at);
             const QKeyCombination combination = QKeySequence::fromString(binding)[0];
@@ -856,6 +860,61 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
     for (auto it = checked.begin(); it != checked.end(); ++it)
         QVERIFY2(w.form.findChild<QAbstractButton *>(it.key())->isChecked() == it.value(), qPrintable(it.key()));
     QCOMPARE(w.netArea()->gridShown(), true);
+}
+
+void AccessibleTest::busGuardRefusesCallsWithoutTheArgumentsTheyTake_data()
+{
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<bool>("refused");
+    const QString accessible = "org.a11y.atspi.Accessible", properties = "org.freedesktop.DBus.Properties";
+    QTest::newRow("a child by its index") << accessible << "GetChildAtIndex"
+                                          << "i" << false;
+    QTest::newRow("a child without an index") << accessible << "GetChildAtIndex"
+                                              << "" << true;
+    QTest::newRow("a child by a name") << accessible << "GetChildAtIndex"
+                                       << "s" << true;
+    QTest::newRow("a method without arguments") << accessible << "GetRole"
+                                                << "" << false;
+    QTest::newRow("a point") << "org.a11y.atspi.Component"
+                             << "Contains"
+                             << "iiu" << false;
+    QTest::newRow("half a point") << "org.a11y.atspi.Component"
+                                  << "Contains"
+                                  << "i" << true;
+    QTest::newRow("an action by its index") << "org.a11y.atspi.Action"
+                                            << "DoAction"
+                                            << "i" << false;
+    QTest::newRow("an action without one") << "org.a11y.atspi.Action"
+                                           << "DoAction"
+                                           << "" << true;
+    QTest::newRow("a cell of a table") << "org.a11y.atspi.Table"
+                                       << "GetRowExtentAt"
+                                       << "ii" << false;
+    QTest::newRow("a property") << properties << "Get"
+                                << "ss" << false;
+    QTest::newRow("a property without its name") << properties << "Get"
+                                                 << "s" << true;
+    QTest::newRow("a property set without a value") << properties << "Set"
+                                                    << "ss" << true;
+    QTest::newRow("all properties, which Qt does not offer") << properties << "GetAll"
+                                                             << "s" << true;
+    QTest::newRow("a method nobody knows") << "org.example.Nothing"
+                                           << "Anything"
+                                           << "" << false;
+}
+
+// Any program on the accessibility bus may call any method with any
+// arguments: a call that does not bring the arguments its method takes is
+// answered with an error before Qt reads them, and any other call goes on.
+void AccessibleTest::busGuardRefusesCallsWithoutTheArgumentsTheyTake()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QString, signature);
+    QFETCH(bool, refused);
+    QCOMPARE(!wrongArguments(interface, member, signature).isEmpty(), refused);
 }
 
 PETRINET_TEST_MAIN(AccessibleTest, 1)

@@ -3,6 +3,7 @@
 
 #include "windowaccessible.h"
 
+#include "busguard.h"
 #include "netaccessible.h"
 #include "panel.h"
 
@@ -104,6 +105,7 @@ void installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(programFactory);
+        guardAccessibilityBus();
         return true;
     }();
     Q_UNUSED(installed);
