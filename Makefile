@@ -59,7 +59,7 @@ test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target petrinet tst_window tst_editing tst_runmode tst_randomuse \
-		tst_entry tst_hidpi
+		tst_entry tst_hidpi tst_keyboard tst_accessible
 	tests/desktops/run $(BUILD_DIR)
 
 build: deps
