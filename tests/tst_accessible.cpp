@@ -141,6 +141,7 @@ private slots:
     void netIsACanvasOfWhatAClickReaches();
     void everyCellAgreesWithItsPlace();
     void foreignArgumentsAreAnsweredWithNothing();
+    void largerNetAreaNeverReachesPastTheLattice();
     void cellNamesFollowTheMode();
     void cellOffersWhatAClickThereDoesUnderItsKeys_data();
     void cellOffersWhatAClickThereDoesUnderItsKeys();
@@ -330,6 +331,39 @@ void AccessibleTest::foreignArgumentsAreAnsweredWithNothing()
     QVERIFY(!QAccessibleBridgeUtils::performEffectiveAction(cell, "Bogus"));
     QCoreApplication::processEvents();
     QVERIFY(differences(w.form.net, TNet()).isEmpty());
+}
+
+// Laid out larger than the lattice, the net area reaches every node and the
+// arc cells beside them, 40 columns of 20 rows, and nothing past them: the
+// cursor, the positions a screen reader finds and the clicks stay on the
+// lattice's grids.
+void AccessibleTest::largerNetAreaNeverReachesPastTheLattice()
+{
+    WindowFixture w;
+    w.netArea()->resize(2000, 1000);
+    QCOMPARE(w.netArea()->reach(), QSize(40, 20));
+    QAccessibleInterface *n = net(w);
+    QVERIFY(n);
+    QCOMPARE(n->childCount(), 40 * 20);
+    for (int k = 0; k < 40 * 20; ++k) {
+        QAccessibleInterface *cell = n->child(k);
+        QVERIFY(cell);
+        QVERIFY(!cell->text(QAccessible::Name).isEmpty());
+        QVERIFY(cell->actionInterface());
+    }
+    QCOMPARE(n->child(40 * 20), nullptr);
+    QVERIFY(w.tabIntoNet());
+    QTest::keyClick(w.window(), Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(w.netArea()->cursorPosition() == (CellPos{40, 20}));
+    QTest::keyClick(w.window(), Qt::Key_Right);
+    QTest::keyClick(w.window(), Qt::Key_Down);
+    QVERIFY(w.netArea()->cursorPosition() == (CellPos{40, 20}));
+    act(w, Qt::Key_Space);
+    QCOMPARE(w.form.net.code({40, 20}), int(ArcCode::DownRight));
+    const QPoint origin = w.netArea()->mapTo(&w.form, QPoint(0, 0));
+    for (const QPoint far : {QPoint(1990, 990), QPoint(1990, 400), QPoint(810, 990)})
+        QCOMPARE(w.netArea()->hitAt(origin + far).kind, THit::Nothing);
+    QCOMPARE(w.netArea()->hitAt(origin + QPoint(790, 390)).kind, THit::Cell);
 }
 
 // A transition says whether it can fire only in run mode, and as it changes.

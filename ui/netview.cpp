@@ -84,10 +84,9 @@ void TNetView::setMode(TNetMode mode)
     emit modeChanged(mode);
 }
 
-// Never past the lattice, however large the net area is laid out.
 QSize TNetView::reach() const
 {
-    return QSize(std::clamp(reachableColumns(width()), 1, CELLCOLS), std::clamp(reachableRows(height()), 1, CELLROWS));
+    return QSize(reachableColumns(width()), reachableRows(height()));
 }
 
 void TNetView::moveCursorTo(CellPos p)
