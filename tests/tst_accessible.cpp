@@ -138,6 +138,7 @@ private slots:
     void init() { heard.clear(); }
 
     void windowIsAFrameAndItsPanelsArePanels();
+    void coveredRadioButtonsDoNothingFromTheBus();
     void netIsACanvasOfWhatAClickReaches();
     void everyCellAgreesWithItsPlace();
     void foreignArgumentsAreAnsweredWithNothing();
@@ -259,6 +260,22 @@ void AccessibleTest::windowIsAFrameAndItsPanelsArePanels()
     QVERIFY(!panel->state().invisible);
     for (const char *radio : {"RadioButtonType", "RadioChangeValue"})
         QVERIFY2(of(w.control(radio))->state().invisible, radio);
+}
+
+// While the run panel covers the radio buttons, a client toggling them changes
+// nothing: the mode to come back to is the one the user left.
+void AccessibleTest::coveredRadioButtonsDoNothingFromTheBus()
+{
+    WindowFixture w;
+    w.enter(Mode::Run);
+    QAccessibleInterface *radio = of(w.control("RadioChangeValue"));
+    QVERIFY(radio && radio->actionInterface());
+    radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(200); // a press clicks a moment later
+    QVERIFY(w.control<QRadioButton>("RadioButtonType")->isChecked());
+    w.click(w.at(w.control("backToEditbutton")));
+    QCOMPARE(w.netArea()->mode(), TNetMode::ItemTypes);
 }
 
 // The net area is a canvas named with the mode, one child for each position a
@@ -491,6 +508,8 @@ void AccessibleTest::keyboardArrivingAnnouncesTheCursorCell()
     w.form.showMessage = w.messageBoxes;
     w.draw({"o>T"});
     w.netArea()->moveCursorTo({3, 1});
+    QTest::qWait(0);
+    heard.clear();
     const QString expected = "transition, column 2, row 1";
     if (way == "Tab") {
         QVERIFY(w.tabIntoNet());
