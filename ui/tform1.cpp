@@ -6,6 +6,7 @@
 #include "netspeech.h"
 #include "windowaccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -161,6 +162,12 @@ void TForm1::announce(const QString &text)
     ::announce(this, text);
 }
 
+// What a change is said against, kept only while a screen reader listens.
+std::optional<TNet> TForm1::netBeforeChange() const
+{
+    return QAccessible::isActive() ? std::optional<TNet>(net) : std::nullopt;
+}
+
 void TForm1::modeChanged()
 {
     NetArea->setMode(mode());
@@ -206,14 +213,14 @@ void TForm1::Shape1MouseUp(TItem &node, Qt::MouseButton button)
         if (node.State() != TItemState::Transition)
             return;
         const bool fires = node.isMarked();
-        const TNet before = net;
+        const std::optional<TNet> before = netBeforeChange();
         if (fires)
             fire(node.X, node.Y);
         else
             showMessage(CannotFire);
         colorTransitions(true);
-        if (fires)
-            announce(firingSentence(before, net, {node.X, node.Y}));
+        if (fires && before)
+            announce(firingSentence(*before, net, {node.X, node.Y}));
         return;
     }
 
@@ -239,9 +246,10 @@ void TForm1::Image1Click(CellPos cell)
     NetArea->updateCell(cell);
     // An arc turned during a run changes what may fire: keep the outlines true.
     if (inRunMode()) {
-        const TNet before = net;
+        const std::optional<TNet> before = netBeforeChange();
         colorTransitions(true);
-        announce(markChanges(before, net));
+        if (before)
+            announce(markChanges(*before, net));
     }
 }
 
@@ -342,10 +350,11 @@ void TForm1::Button1Click()
 
 void TForm1::Timer1Timer()
 {
-    const TNet before = net;
+    const std::optional<TNet> before = netBeforeChange();
     NodePos fired;
     if (autoStep(&fired)) {
-        announce(firingSentence(before, net, fired));
+        if (before)
+            announce(firingSentence(*before, net, fired));
         return;
     }
     Timer1.stop();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class TForm1 : public QWidget, private Ui_TForm1 {
     Q_OBJECT
@@ -64,4 +65,5 @@ private:
     void showRunPanel(bool shown);
     // The view, and whoever listens, learn of a new mode.
     void modeChanged();
+    std::optional<TNet> netBeforeChange() const;
 };
