@@ -594,29 +594,45 @@ void AccessibleTest::movingAnnouncesOnlyTheNewCell()
 
 void AccessibleTest::changeUnderTheCursorIsAnnouncedAsANewCell_data()
 {
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<int>("mode");
     QTest::addColumn<CellPos>("at");
     QTest::addColumn<QStringList>("names"); // after each Space
-    QTest::newRow("node") << CellPos{1, 1}
-                          << QStringList{"place, no tokens, column 1, row 1", "transition, column 1, row 1"};
-    QTest::newRow("horizontal cell") << CellPos{
-        2, 1} << QStringList{"arrow left, columns 2 to 1, row 1", "arrow right, columns 1 to 2, row 1"};
-    QTest::newRow("vertical cell") << CellPos{
-        1, 2} << QStringList{"arrow down, column 1, rows 1 to 2", "arrow up, column 1, rows 2 to 1"};
-    QTest::newRow("diagonal cell") << CellPos{2, 2}
-                                   << QStringList{"arrow down-right, columns 1 to 2, rows 1 to 2",
-                                          "arrow down-left, columns 2 to 1, rows 1 to 2"};
-    QTest::newRow("node row 7") << CellPos{23, 13} << QStringList{"place, no tokens, column 12, row 7"};
-    QTest::newRow("cell column 24") << CellPos{24, 13} << QStringList{"arrow left, columns 13 to 12, row 7"};
+    const int types = int(Mode::ItemTypes);
+    QTest::newRow("a node's kind") << TextNet{} << types << CellPos{1, 1}
+                                   << QStringList{"place, no tokens, column 1, row 1", "transition, column 1, row 1"};
+    QTest::newRow("a place's count") << TextNet{"o"} << int(Mode::PlaceValues) << CellPos{1, 1}
+                                     << QStringList{
+                                            "place, 1 token, column 1, row 1", "place, 2 tokens, column 1, row 1"};
+    QTest::newRow("a firing") << TextNet{"1>T"} << int(Mode::Run) << CellPos{3, 1}
+                              << QStringList{"transition, cannot fire, column 2, row 1"};
+    QTest::newRow("a horizontal arrow") << TextNet{} << types << CellPos{2, 1}
+                                        << QStringList{"arrow left, columns 2 to 1, row 1",
+                                               "arrow right, columns 1 to 2, row 1"};
+    QTest::newRow("a vertical arrow, running")
+        << TextNet{} << int(Mode::Run) << CellPos{1, 2}
+        << QStringList{"arrow down, column 1, rows 1 to 2", "arrow up, column 1, rows 2 to 1"};
+    QTest::newRow("a diagonal arrow") << TextNet{} << types << CellPos{2, 2}
+                                      << QStringList{"arrow down-right, columns 1 to 2, rows 1 to 2",
+                                             "arrow down-left, columns 2 to 1, rows 1 to 2"};
+    QTest::newRow("node row 7") << TextNet{} << types << CellPos{23, 13}
+                                << QStringList{"place, no tokens, column 12, row 7"};
+    QTest::newRow("cell column 24") << TextNet{} << types << CellPos{24, 13}
+                                    << QStringList{"arrow left, columns 13 to 12, row 7"};
 }
 
-// When what lies under the cursor changes, it is announced as a new cell
-// with the new name: screen readers read a cell anew only as it takes the
-// focus. The old cell is gone.
+// When what lies under the cursor changes, in any mode, it is announced as a
+// new cell with the new name: screen readers read a cell anew only as it
+// takes the focus. The old cell is gone.
 void AccessibleTest::changeUnderTheCursorIsAnnouncedAsANewCell()
 {
+    QFETCH(TextNet, net);
+    QFETCH(int, mode);
     QFETCH(CellPos, at);
     QFETCH(QStringList, names);
     WindowFixture w;
+    w.draw(net);
+    w.enter(Mode(mode));
     QVERIFY(w.tabIntoNet());
     moveTo(w, at);
     QVERIFY(cursorAnnounced(0));
