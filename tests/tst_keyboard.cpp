@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <memory>
@@ -43,6 +44,72 @@ const NetKey NetKeys[] = {
     {"keypad Minus", Qt::Key_Minus, Qt::KeypadModifier, Qt::RightButton},
     {"Delete", Qt::Key_Delete, Qt::NoModifier, Qt::RightButton},
 };
+
+// The keys that move the cursor, each with where it goes from a position,
+// worked out by hand: a click reaches cell columns 1 to 24 and rows 1 to 13,
+// and a key that would leave them stops at the edge.
+struct MoveKey {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    CellPos (*to)(CellPos);
+};
+
+const MoveKey MoveKeys[] = {
+    {"Left", Qt::Key_Left, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{std::max(p.c - 1, 1), p.r};
+        }},
+    {"Right", Qt::Key_Right, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{std::min(p.c + 1, 24), p.r};
+        }},
+    {"Up", Qt::Key_Up, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{p.c, std::max(p.r - 1, 1)};
+        }},
+    {"Down", Qt::Key_Down, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{p.c, std::min(p.r + 1, 13)};
+        }},
+    {"Home", Qt::Key_Home, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{1, p.r};
+        }},
+    {"End", Qt::Key_End, Qt::NoModifier,
+        [](CellPos p) {
+            return CellPos{24, p.r};
+        }},
+    {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier,
+        [](CellPos) {
+            return CellPos{1, 1};
+        }},
+    {"Ctrl+End", Qt::Key_End, Qt::ControlModifier,
+        [](CellPos) {
+            return CellPos{24, 13};
+        }},
+};
+
+// A key held down, through the window: its press, the auto-repeats as X11
+// sends them (a release and a press at one moment, marked as repeats or now
+// and then not), and its release. Each hold starts well after the last.
+void hold(QWindow *window, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString &text, int repeats,
+    bool markedAsRepeat)
+{
+    static ulong time = 1'000'000;
+    time += 1000;
+    const auto send = [&](QEvent::Type type, bool repeat) {
+        QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+            window, time, type, key, modifiers, text, repeat);
+    };
+    send(QEvent::KeyPress, false);
+    time += 500; // the desktop's delay before the first repeat
+    for (int k = 0; k < repeats; ++k, time += 33) {
+        send(QEvent::KeyRelease, markedAsRepeat);
+        send(QEvent::KeyPress, markedAsRepeat);
+    }
+    send(QEvent::KeyRelease, false);
+}
 
 // The WCAG contrast ratio of a colour against white.
 double contrastOnWhite(QRgb colour)
@@ -112,6 +179,10 @@ private slots:
     void cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches_data();
     void cursorStartsAtTheFirstNodeAndMovesOverWhatAClickReaches();
     void cursorVisitsEveryReachablePositionOnce();
+    void movementKeyGoesWhereItsRuleSaysFromEveryPosition_data();
+    void movementKeyGoesWhereItsRuleSaysFromEveryPosition();
+    void heldMovementKeyGlides_data();
+    void heldMovementKeyGlides();
     void keyDoesWhatItsClickDoes_data();
     void keyDoesWhatItsClickDoes();
     void randomKeysAndTheSameClicksDrawTheSameNet_data();
@@ -230,6 +301,69 @@ void KeyboardTest::cursorVisitsEveryReachablePositionOnce()
     }
 }
 
+void KeyboardTest::movementKeyGoesWhereItsRuleSaysFromEveryPosition_data()
+{
+    QTest::addColumn<int>("key"); // in MoveKeys
+    for (int k = 0; k < int(std::size(MoveKeys)); ++k)
+        QTest::newRow(MoveKeys[k].name) << k;
+}
+
+// From each of the 312 positions a click reaches, one press of the key takes
+// the cursor where the table above says: one step, or to the row's end or the
+// net's corner, stopping at the edges.
+void KeyboardTest::movementKeyGoesWhereItsRuleSaysFromEveryPosition()
+{
+    QFETCH(int, key);
+    const MoveKey &k = MoveKeys[key];
+    WindowFixture w;
+    QVERIFY(w.tabIntoNet());
+    QStringList wrong;
+    for (int r = 1; r <= 13; ++r)
+        for (int c = 1; c <= 24; ++c) {
+            w.netArea()->moveCursorTo({c, r});
+            type(w, k.key, k.modifiers);
+            const CellPos at = w.netArea()->cursorPosition(), expected = k.to({c, r});
+            if (at != expected)
+                wrong << QStringLiteral("from (%1, %2) to (%3, %4), expected (%5, %6)")
+                             .arg(c)
+                             .arg(r)
+                             .arg(at.c)
+                             .arg(at.r)
+                             .arg(expected.c)
+                             .arg(expected.r);
+        }
+    QVERIFY2(
+        wrong.isEmpty(), qPrintable(QStringLiteral("%1 times wrong: ").arg(wrong.size()) + wrong.mid(0, 4).join("; ")));
+}
+
+void KeyboardTest::heldMovementKeyGlides_data()
+{
+    QTest::addColumn<int>("key"); // in MoveKeys
+    QTest::addColumn<bool>("markedAsRepeat");
+    QTest::addColumn<CellPos>("expected");
+    // From (12, 7), the press and four repeats: five steps.
+    const CellPos to[] = {{7, 7}, {17, 7}, {12, 2}, {12, 12}};
+    for (int k = 0; k < 4; ++k)
+        for (bool marked : {true, false})
+            QTest::addRow("%s, repeats %s", MoveKeys[k].name, marked ? "marked" : "unmarked") << k << marked << to[k];
+}
+
+// A held arrow key moves the cursor once for its press and once for each
+// repeat, whether or not the repeats are marked as such.
+void KeyboardTest::heldMovementKeyGlides()
+{
+    QFETCH(int, key);
+    QFETCH(bool, markedAsRepeat);
+    QFETCH(CellPos, expected);
+    WindowFixture w;
+    QVERIFY(w.tabIntoNet());
+    w.netArea()->moveCursorTo({12, 7});
+    hold(w.window(), MoveKeys[key].key, MoveKeys[key].modifiers, {}, 4, markedAsRepeat);
+    const CellPos at = w.netArea()->cursorPosition();
+    QCOMPARE(at.c, expected.c);
+    QCOMPARE(at.r, expected.r);
+}
+
 void KeyboardTest::keyDoesWhatItsClickDoes_data()
 {
     QTest::addColumn<TextNet>("net");
@@ -332,35 +466,40 @@ void KeyboardTest::randomKeysAndTheSameClicksDrawTheSameNet()
 
 void KeyboardTest::heldKeyActsOnce_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("step"); // what one press does to the count
     QTest::addColumn<bool>("markedAsRepeat"); // X11 now and then leaves a repeat unmarked
-    QTest::newRow("repeats marked") << true;
-    QTest::newRow("repeats unmarked, at the moment of the release") << false;
+    const struct {
+        const char *name;
+        Qt::Key key;
+        const char *text;
+        int step;
+    } keys[] = {{"Space", Qt::Key_Space, " ", 1}, {"Plus", Qt::Key_Plus, "+", 1}, {"Minus", Qt::Key_Minus, "-", -1},
+        {"Delete", Qt::Key_Delete, "", -1}};
+    for (const auto &k : keys) {
+        QTest::addRow("%s, repeats marked", k.name) << int(k.key) << k.text << k.step << true;
+        QTest::addRow("%s, repeats unmarked, at the moment of the release", k.name)
+            << int(k.key) << k.text << k.step << false;
+    }
 }
 
-// A held Space adds one token, however long it repeats; the next press adds
-// another. The repeats come as release and press at one moment.
+// A held Space or Plus adds one token, a held Minus or Delete takes one,
+// however long the key repeats; the next press acts again.
 void KeyboardTest::heldKeyActsOnce()
 {
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, step);
     QFETCH(bool, markedAsRepeat);
     WindowFixture w;
-    w.draw({"o"});
+    w.draw({"5"});
     w.enter(Mode::PlaceValues);
     QVERIFY(w.tabIntoNet());
-    const auto send = [&](QEvent::Type type, ulong time, bool repeat) {
-        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
-        event.setTimestamp(time);
-        QApplication::sendEvent(w.netArea(), &event);
-    };
-    send(QEvent::KeyPress, 1000, false);
-    for (ulong time = 1500; time <= 2000; time += 33) {
-        send(QEvent::KeyRelease, time, markedAsRepeat);
-        send(QEvent::KeyPress, time, markedAsRepeat);
-    }
-    send(QEvent::KeyRelease, 2100, false);
-    QCOMPARE(w.value(1, 1), 1);
-    send(QEvent::KeyPress, 2400, false);
-    send(QEvent::KeyRelease, 2450, false);
-    QCOMPARE(w.value(1, 1), 2);
+    hold(w.window(), Qt::Key(key), Qt::NoModifier, text, 15, markedAsRepeat);
+    QCOMPARE(w.value(1, 1), 5 + step);
+    hold(w.window(), Qt::Key(key), Qt::NoModifier, text, 0, markedAsRepeat);
+    QCOMPARE(w.value(1, 1), 5 + 2 * step);
 }
 
 // The net takes neither Enter nor Escape: Enter still clicks "Run Petri net"
