@@ -176,6 +176,7 @@ private slots:
     void clicksLandOnTheNodeOrCellDrawnThere_data();
     void clicksLandOnTheNodeOrCellDrawnThere();
     void screenShowsThePictureOfItsRatio();
+    void screenFollowsTheKeyboardCursor();
 
 private:
     // The ratios of common desktops, each with the width its lines must have:
@@ -508,6 +509,56 @@ void HiDpiTest::screenShowsThePictureOfItsRatio()
     const QImage expected = renderAt(w.netArea(), w.form.devicePixelRatioF());
     const QImage shown = w.shownNetPicture();
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
+}
+
+// Whatever the test process's own ratio (CTest runs this at 100, 125, 150,
+// 175 and 200 %): after each key that moves the keyboard cursor, the screen
+// shows the net as a fresh picture of it does, with the ring at its new place:
+// no piece of the ring left where it was, none missing where it now is.
+// Nothing else repaints the net between the keys and the look.
+void HiDpiTest::screenFollowsTheKeyboardCursor()
+{
+    WindowFixture w; // a window of its own: the net keeps the keyboard
+    // Every kind of position, the last column and row among them; no counts,
+    // whose text comes out a little different at another offset.
+    w.draw(TextNet{"T>o T                 T>", "vc z                   c", "o o<T", "", "", "", "", "", "", "", "",
+        " c                    ^", "T>o                   T>"});
+    QVERIFY(!w.shownNetPicture().isNull());
+    QVERIFY(w.tabIntoNet());
+    const double ratio = w.form.devicePixelRatioF();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        CellPos to;
+    } walk[] = {
+        {"Right", Qt::Key_Right, {}, {2, 1}},
+        {"Right", Qt::Key_Right, {}, {3, 1}},
+        {"Down", Qt::Key_Down, {}, {3, 2}},
+        {"Left", Qt::Key_Left, {}, {2, 2}},
+        {"Down", Qt::Key_Down, {}, {2, 3}},
+        {"Up", Qt::Key_Up, {}, {2, 2}},
+        {"Up", Qt::Key_Up, {}, {2, 1}},
+        {"End", Qt::Key_End, {}, {24, 1}},
+        {"Down", Qt::Key_Down, {}, {24, 2}},
+        {"Left", Qt::Key_Left, {}, {23, 2}},
+        {"Home", Qt::Key_Home, {}, {1, 2}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {24, 13}},
+        {"Left", Qt::Key_Left, {}, {23, 13}},
+        {"Up", Qt::Key_Up, {}, {23, 12}},
+        {"Home", Qt::Key_Home, {}, {1, 12}},
+        {"Down", Qt::Key_Down, {}, {1, 13}},
+        {"Right", Qt::Key_Right, {}, {2, 13}},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {1, 1}},
+    };
+    for (const auto &step : walk) {
+        QTest::keyClick(w.window(), step.key, step.modifiers);
+        const CellPos at = w.netArea()->cursorPosition();
+        const QString where = QStringLiteral("%1 to (%2, %3)").arg(QLatin1String(step.name)).arg(at.c).arg(at.r);
+        QVERIFY2(at == step.to, qPrintable(where));
+        const QImage shown = w.shownNetPicture(), expected = renderAt(w.netArea(), ratio);
+        QVERIFY2(shown == expected, qPrintable(where + QStringLiteral(": ") + firstDifference(shown, expected)));
+    }
 }
 
 PETRINET_TEST_MAIN(HiDpiTest, 0) // pictures at chosen ratios, the screen at any
