@@ -168,6 +168,8 @@ private slots:
     void nodesAreOneSizeWithEqualSides();
     void arrowStrokesAreUnbrokenAndOneWidth_data();
     void arrowStrokesAreUnbrokenAndOneWidth();
+    void arrowHidesTheGridLineAndCountBehindIt_data() { ratios(); }
+    void arrowHidesTheGridLineAndCountBehindIt();
     void wholeRatioIsTheNormalPictureEnlarged_data();
     void wholeRatioIsTheNormalPictureEnlarged();
     void countsAreDrawnAtDeviceResolution();
@@ -343,6 +345,38 @@ void HiDpiTest::arrowStrokesAreUnbrokenAndOneWidth()
             QCOMPARE(runs(picture, {k, glyph.top()}, {0, 1}, glyph.height(), Black), QList<int>{line});
         else
             QCOMPARE(runs(picture, {glyph.left(), k}, {1, 0}, glyph.width(), Black), QList<int>{line});
+}
+
+// An arrow is opaque at every ratio: its cell shows pure black strokes on pure
+// white, and nothing of what lies behind, neither the grey grid line beside
+// an up arrow's shaft nor the digits of a count that reaches into the cell.
+void HiDpiTest::arrowHidesTheGridLineAndCountBehindIt()
+{
+    QFETCH(double, ratio);
+    WindowFixture &w = *window;
+    w.draw(TextNet{"o<", "^", "o>", "v"});
+    w.setValue(1, 1, INT_MAX); // ten digits, across the next cell
+    w.setValue(1, 2, INT_MAX);
+    const QImage picture = renderAt(w.netArea(), ratio);
+    for (const CellPos cell : {CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{1, 4}}) {
+        // The cell's share: logical x at device pixel round(x * ratio), halves up.
+        const auto device = [&](int logical) { return int(std::floor(logical * ratio + 0.5)); };
+        const QRect share(QPoint(device((cell.c - 1) * 20 + 5), device((cell.r - 1) * 20 + 5)),
+            QPoint(device(cell.c * 20 + 5) - 1, device(cell.r * 20 + 5) - 1));
+        int black = 0;
+        for (int y = share.top(); y <= share.bottom(); ++y)
+            for (int x = share.left(); x <= share.right(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                black += p == Black;
+                if (p != Black && p != White)
+                    QFAIL(qPrintable(QStringLiteral("cell (%1, %2) shows #%3 at device pixel %4")
+                                         .arg(cell.c)
+                                         .arg(cell.r)
+                                         .arg(p, 8, 16, QLatin1Char('0'))
+                                         .arg(pixelName({x, y}))));
+            }
+        QVERIFY(black > 0);
+    }
 }
 
 void HiDpiTest::wholeRatioIsTheNormalPictureEnlarged_data()
