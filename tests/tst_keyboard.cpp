@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -47,47 +48,28 @@ const NetKey NetKeys[] = {
 
 // The keys that move the cursor, each with where it goes from a position,
 // worked out by hand: a click reaches cell columns 1 to 24 and rows 1 to 13,
-// and a key that would leave them stops at the edge.
+// and a step that would leave them stops at the edge.
 struct MoveKey {
     const char *name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    CellPos (*to)(CellPos);
+    int dc, dr; // one step this way,
+    int column, row; // or straight to this column or row (0: the one it is in)
+    CellPos destinationFrom(CellPos p) const
+    {
+        return {column ? column : std::clamp(p.c + dc, 1, 24), row ? row : std::clamp(p.r + dr, 1, 13)};
+    }
 };
 
 const MoveKey MoveKeys[] = {
-    {"Left", Qt::Key_Left, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{std::max(p.c - 1, 1), p.r};
-        }},
-    {"Right", Qt::Key_Right, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{std::min(p.c + 1, 24), p.r};
-        }},
-    {"Up", Qt::Key_Up, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{p.c, std::max(p.r - 1, 1)};
-        }},
-    {"Down", Qt::Key_Down, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{p.c, std::min(p.r + 1, 13)};
-        }},
-    {"Home", Qt::Key_Home, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{1, p.r};
-        }},
-    {"End", Qt::Key_End, Qt::NoModifier,
-        [](CellPos p) {
-            return CellPos{24, p.r};
-        }},
-    {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier,
-        [](CellPos) {
-            return CellPos{1, 1};
-        }},
-    {"Ctrl+End", Qt::Key_End, Qt::ControlModifier,
-        [](CellPos) {
-            return CellPos{24, 13};
-        }},
+    {"Left", Qt::Key_Left, Qt::NoModifier, -1, 0, 0, 0},
+    {"Right", Qt::Key_Right, Qt::NoModifier, 1, 0, 0, 0},
+    {"Up", Qt::Key_Up, Qt::NoModifier, 0, -1, 0, 0},
+    {"Down", Qt::Key_Down, Qt::NoModifier, 0, 1, 0, 0},
+    {"Home", Qt::Key_Home, Qt::NoModifier, 0, 0, 1, 0},
+    {"End", Qt::Key_End, Qt::NoModifier, 0, 0, 24, 0},
+    {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 0, 0, 1, 1},
+    {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 0, 0, 24, 13},
 };
 
 // A key held down, through the window: its press, the auto-repeats as X11
@@ -322,7 +304,7 @@ void KeyboardTest::movementKeyGoesWhereItsRuleSaysFromEveryPosition()
         for (int c = 1; c <= 24; ++c) {
             w.netArea()->moveCursorTo({c, r});
             type(w, k.key, k.modifiers);
-            const CellPos at = w.netArea()->cursorPosition(), expected = k.to({c, r});
+            const CellPos at = w.netArea()->cursorPosition(), expected = k.destinationFrom({c, r});
             if (at != expected)
                 wrong << QStringLiteral("from (%1, %2) to (%3, %4), expected (%5, %6)")
                              .arg(c)
