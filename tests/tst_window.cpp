@@ -715,8 +715,10 @@ void WindowTest::runPanelHidesTheRadioButtonsBeneathIt()
     QVERIFY(!panel->isHidden());
     w.control("BitBtn1")->setFocus(); // no focus frame in the panel, whatever a test takes away
     const QRect area(w.at(panel, {0, 0}), panel->size());
-    for (QWidget *radio : beneath)
+    for (QWidget *radio : beneath) {
         QVERIFY(area.contains(QRect(w.at(radio, {0, 0}), radio->size())));
+        radio->show(); // beneath the panel, whether the window shows them there or not
+    }
     const QImage covering = w.form.grab(area).toImage();
     for (QWidget *radio : beneath)
         radio->hide();
