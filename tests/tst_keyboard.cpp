@@ -633,7 +633,7 @@ void KeyboardTest::cursorRingShowsOnlyWithTheKeyboard()
 void KeyboardTest::ringKeepsOffEveryNodeAndIsWholeEverywhere_data()
 {
     QTest::addColumn<double>("ratio");
-    for (double ratio : {1.0, 1.25, 1.5, 2.0})
+    for (double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
         QTest::addRow("%g", ratio) << ratio;
 }
 

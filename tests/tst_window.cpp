@@ -17,6 +17,8 @@
 #include <QScopeGuard>
 #include <QStyle>
 
+#include <tuple>
+
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformtheme.h>
 
