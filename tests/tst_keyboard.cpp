@@ -485,7 +485,8 @@ void KeyboardTest::heldKeyActsOnce()
 }
 
 // The net takes neither Enter nor Escape: Enter still clicks "Run Petri net"
-// and Escape does nothing; Tab leaves the net for the first control.
+// and Escape does nothing; Tab leaves the net for the first control in sight,
+// the run panel's first button.
 void KeyboardTest::enterStillRunsAndEscapeStillDoesNothing()
 {
     WindowFixture w;
@@ -499,7 +500,7 @@ void KeyboardTest::enterStillRunsAndEscapeStillDoesNothing()
     QVERIFY(w.node(2, 1)->isMarked());
     QVERIFY(w.netArea()->hasFocus());
     type(w, Qt::Key_Tab);
-    QCOMPARE(w.form.focusWidget(), w.control("RadioButtonType"));
+    QCOMPARE(w.form.focusWidget(), w.control("backToEditbutton"));
 }
 
 // Space on a black transition opens the real box; once it is closed, the

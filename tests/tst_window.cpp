@@ -353,7 +353,7 @@ void WindowTest::enterInRunModeAwayFromAButtonDoesNothing_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::newRow("check box") << "ShowGridBox";
-    QTest::newRow("radio button under the panel") << "RadioButtonType";
+    QTest::newRow("the net") << "NetArea";
 }
 
 // In run mode "Run Petri net" is disabled, so Enter on anything but a button

@@ -237,7 +237,7 @@ THit whatIsAt(const TNet &net, const TNetGeometry &geometry, QSize deviceArea, Q
     if (!QRect(QPoint(0, 0), deviceArea).contains(pixel))
         return {};
     const int c = shareAt(geometry, pixel.x(), XSTART, XSIZE), r = shareAt(geometry, pixel.y(), YSTART, YSIZE);
-    if (c < 1 || r < 1 || c > CELLCOLS || r > CELLROWS)
+    if (c < 1 || r < 1 || c > NODECELLCOLS || r > NODECELLROWS)
         return {};
     if (isArcCell({c, r}))
         return {THit::Cell, {}, {c, r}};

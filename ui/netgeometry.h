@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -37,13 +38,14 @@ inline constexpr int COUNT_INSET = 5;
 
 // How many cell columns (rows) of the lattice a net area of this logical width
 // (height) shows, the last one perhaps only in part: those a click can reach.
+// However large the area, never past the positions that touch a node.
 constexpr int reachableColumns(int width)
 {
-    return (width - 1 - XSTART) / XSIZE + 1;
+    return std::clamp((width - 1 - XSTART) / XSIZE + 1, 1, NODECELLCOLS);
 }
 constexpr int reachableRows(int height)
 {
-    return (height - 1 - YSTART) / YSIZE + 1;
+    return std::clamp((height - 1 - YSTART) / YSIZE + 1, 1, NODECELLROWS);
 }
 
 // One arrow stroke: a straight horizontal, vertical or 45-degree run of glyph

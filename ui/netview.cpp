@@ -76,6 +76,14 @@ void TNetView::updateCell(CellPos p)
     emit positionChanged(p);
 }
 
+void TNetView::setMode(TNetMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
 QSize TNetView::reach() const
 {
     return QSize(reachableColumns(width()), reachableRows(height()));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "netgeometry.h"
+#include "netmode.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -34,6 +35,10 @@ public:
     // Repaint what a change of the model touched.
     void updateNode(NodePos n);
     void updateCell(CellPos p);
+
+    // What a click does: the window's mode, kept here for screen readers.
+    TNetMode mode() const { return m_mode; }
+    void setMode(TNetMode mode);
 
     // The lattice positions a click can reach: cell columns 1..width(), rows 1..height().
     QSize reach() const;
@@ -64,6 +69,8 @@ signals:
     void positionChanged(CellPos p);
     // The keyboard cursor moved, or showed again as the view took the keyboard.
     void cursorShown(CellPos p);
+    // What a click does changed.
+    void modeChanged(TNetMode mode);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -98,6 +105,7 @@ private:
     const TNet *m_net = nullptr;
     std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
     bool m_gridShown = true;
+    TNetMode m_mode = TNetMode::ItemTypes;
     int m_widestLabel = 0; // the widest count there can be
     THit m_leftDown; // what the left button went down on
     CellPos m_cursor{1, 1};

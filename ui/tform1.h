@@ -27,8 +27,9 @@ public:
     void colorTransitions(bool B);
     void fire(int I, int J);
     void modifyValue(int I, int J, int N);
-    // Fires one marked transition chosen at random; false when none is marked.
-    bool autoStep();
+    // Fires one marked transition chosen at random, and says which; false
+    // when none is marked.
+    bool autoStep(NodePos *fired = nullptr);
 
     // Where chance comes from and where messages go; tests put their own here.
     std::function<std::uint32_t()> tickCount = millisecondsSinceBoot;
@@ -36,7 +37,12 @@ public:
     std::function<void(const QString &text)> showMessage;
 
     // The picture of an arrow code's glyph; none for no arc.
-    QPixmap glyphFor(int code) const;
+    static QPixmap glyphFor(int code);
+
+    // What a click on the net does now.
+    TNetMode mode() const;
+    // Tells a screen reader what just happened, without moving the keyboard.
+    void announce(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -54,4 +60,8 @@ private:
     void BitBtn1Click();
 
     bool inRunMode() const { return !runPanel->isHidden(); }
+    // The run panel and the controls it covers: only one of them can be seen and reached.
+    void showRunPanel(bool shown);
+    // The view, and whoever listens, learn of a new mode.
+    void modeChanged();
 };
