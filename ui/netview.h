@@ -94,8 +94,13 @@ private:
     void updateCursorAt(CellPos p);
     // A press that only repeats one still held.
     bool repeatsHeldKey(const QKeyEvent *event) const;
-    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const;
-    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const;
+    // The net area's size in device pixels at the ratio painted at.
+    QSize deviceSize(const TNetGeometry &g) const;
+    static void fillGround(QPainter &painter, const QList<QRect> &ring, const QRect &area);
+    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring,
+        const TItem &node) const;
+    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring, CellPos p,
+        int code) const;
 
     const TNet *m_net = nullptr;
     std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
