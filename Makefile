@@ -56,11 +56,11 @@ DESKTOP_PACKAGES = $(TEST_PACKAGES) procps xvfb xauth openbox wmctrl xdotool x11
 # The accessibility bus, a client of it, and Orca.
 A11Y_PACKAGES = dbus dbus-daemon at-spi2-core python3-pyatspi orca
 
+# Everything is built first, so that no binary the run starts is stale or missing.
 test-desktops:
 	@tools/ensure-packages $(DESKTOP_PACKAGES)
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target petrinet tst_window tst_editing tst_runmode tst_randomuse \
-		tst_entry tst_hidpi tst_files
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	tests/desktops/run $(BUILD_DIR)
 
 build: deps

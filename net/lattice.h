@@ -21,6 +21,10 @@ inline constexpr int YSIZE = 20; // height of one cell
 // reach one node step past the last column and row.
 inline constexpr int CELLCOLS = 2 * XCOUNT + 1;
 inline constexpr int CELLROWS = 2 * YCOUNT + 1;
+// The positions that touch a node: every node and the arc cells around it.
+// The last cell column and row beyond them touch none.
+inline constexpr int NODECELLCOLS = 2 * XCOUNT;
+inline constexpr int NODECELLROWS = 2 * YCOUNT;
 
 enum class TItemState : std::uint8_t { Empty = 0, Transition = 1, Place = 2 };
 

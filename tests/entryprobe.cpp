@@ -17,8 +17,8 @@
 //   icon: <w>x<h> <base64>         the first window's icon at 48 x 48, as the
 //                                  bytes of a premultiplied ARGB32 image
 //   net: <name>; <name>; ...       what screen readers hear of every position
-//                                  of the accessible table "Petri net" that
-//                                  holds a node or an arrow, row by row
+//                                  of the net ("Petri net, MODE" on the bus)
+//                                  that holds a node or an arrow, row by row
 //   closing                        last, just before the windows close, or
 //   clicking Quit                  just before the click on "Quit"
 // or, if no window shows within ten seconds, the one line "no window showed",
@@ -123,7 +123,7 @@ private:
             QAccessibleInterface *node = todo.takeFirst();
             if (!node)
                 continue;
-            if (node->role() != QAccessible::Table || node->text(QAccessible::Name) != QLatin1String("Petri net")) {
+            if (!node->text(QAccessible::Name).startsWith(QLatin1String("Petri net, "))) {
                 for (int k = 0; k < node->childCount(); ++k)
                     todo << node->child(k);
                 continue;

@@ -244,9 +244,8 @@ void EntryTest::programOpensTheNetFileOnItsCommandLine()
     QStringList net = reportedAll(run, "net").value(0).split("; ");
     net.sort();
     QCOMPARE(net,
-        QStringList({"arrow right, from column 1 row 1 to column 2 row 1",
-            "arrow right, from column 2 row 1 to column 3 row 1", "place, 1 token, column 1, row 1",
-            "place, no tokens, column 3, row 1", "transition, column 2, row 1"}));
+        QStringList({"arrow right, columns 1 to 2, row 1", "arrow right, columns 2 to 3, row 1",
+            "place, 1 token, column 1, row 1", "place, no tokens, column 3, row 1", "transition, column 2, row 1"}));
 }
 
 void EntryTest::programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet_data()

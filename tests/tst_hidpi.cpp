@@ -168,6 +168,8 @@ private slots:
     void nodesAreOneSizeWithEqualSides();
     void arrowStrokesAreUnbrokenAndOneWidth_data();
     void arrowStrokesAreUnbrokenAndOneWidth();
+    void arrowHidesTheGridLineAndCountBehindIt_data() { ratios(); }
+    void arrowHidesTheGridLineAndCountBehindIt();
     void wholeRatioIsTheNormalPictureEnlarged_data();
     void wholeRatioIsTheNormalPictureEnlarged();
     void countsAreDrawnAtDeviceResolution();
@@ -176,6 +178,7 @@ private slots:
     void clicksLandOnTheNodeOrCellDrawnThere_data();
     void clicksLandOnTheNodeOrCellDrawnThere();
     void screenShowsThePictureOfItsRatio();
+    void screenFollowsTheKeyboardCursor();
 
 private:
     // The ratios of common desktops, each with the width its lines must have:
@@ -344,6 +347,38 @@ void HiDpiTest::arrowStrokesAreUnbrokenAndOneWidth()
             QCOMPARE(runs(picture, {glyph.left(), k}, {1, 0}, glyph.width(), Black), QList<int>{line});
 }
 
+// An arrow is opaque at every ratio: its cell shows pure black strokes on pure
+// white, and nothing of what lies behind, neither the grey grid line beside
+// an up arrow's shaft nor the digits of a count that reaches into the cell.
+void HiDpiTest::arrowHidesTheGridLineAndCountBehindIt()
+{
+    QFETCH(double, ratio);
+    WindowFixture &w = *window;
+    w.draw(TextNet{"o<", "^", "o>", "v"});
+    w.setValue(1, 1, INT_MAX); // ten digits, across the next cell
+    w.setValue(1, 2, INT_MAX);
+    const QImage picture = renderAt(w.netArea(), ratio);
+    for (const CellPos cell : {CellPos{2, 1}, CellPos{1, 2}, CellPos{2, 3}, CellPos{1, 4}}) {
+        // The cell's share: logical x at device pixel round(x * ratio), halves up.
+        const auto device = [&](int logical) { return int(std::floor(logical * ratio + 0.5)); };
+        const QRect share(QPoint(device((cell.c - 1) * 20 + 5), device((cell.r - 1) * 20 + 5)),
+            QPoint(device(cell.c * 20 + 5) - 1, device(cell.r * 20 + 5) - 1));
+        int black = 0;
+        for (int y = share.top(); y <= share.bottom(); ++y)
+            for (int x = share.left(); x <= share.right(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                black += p == Black;
+                if (p != Black && p != White)
+                    QFAIL(qPrintable(QStringLiteral("cell (%1, %2) shows #%3 at device pixel %4")
+                                         .arg(cell.c)
+                                         .arg(cell.r)
+                                         .arg(p, 8, 16, QLatin1Char('0'))
+                                         .arg(pixelName({x, y}))));
+            }
+        QVERIFY(black > 0);
+    }
+}
+
 void HiDpiTest::wholeRatioIsTheNormalPictureEnlarged_data()
 {
     QTest::addColumn<int>("ratio");
@@ -508,6 +543,56 @@ void HiDpiTest::screenShowsThePictureOfItsRatio()
     const QImage expected = renderAt(w.netArea(), w.form.devicePixelRatioF());
     const QImage shown = w.shownNetPicture();
     QVERIFY2(shown == expected, qPrintable(firstDifference(shown, expected)));
+}
+
+// Whatever the test process's own ratio (CTest runs this at 100, 125, 150,
+// 175 and 200 %): after each key that moves the keyboard cursor, the screen
+// shows the net as a fresh picture of it does, with the ring at its new place:
+// no piece of the ring left where it was, none missing where it now is.
+// Nothing else repaints the net between the keys and the look.
+void HiDpiTest::screenFollowsTheKeyboardCursor()
+{
+    WindowFixture w; // a window of its own: the net keeps the keyboard
+    // Every kind of position, the last column and row among them; no counts,
+    // whose text comes out a little different at another offset.
+    w.draw(TextNet{"T>o T                 T>", "vc z                   c", "o o<T", "", "", "", "", "", "", "", "",
+        " c                    ^", "T>o                   T>"});
+    QVERIFY(!w.shownNetPicture().isNull());
+    QVERIFY(w.tabIntoNet());
+    const double ratio = w.form.devicePixelRatioF();
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        CellPos to;
+    } walk[] = {
+        {"Right", Qt::Key_Right, {}, {2, 1}},
+        {"Right", Qt::Key_Right, {}, {3, 1}},
+        {"Down", Qt::Key_Down, {}, {3, 2}},
+        {"Left", Qt::Key_Left, {}, {2, 2}},
+        {"Down", Qt::Key_Down, {}, {2, 3}},
+        {"Up", Qt::Key_Up, {}, {2, 2}},
+        {"Up", Qt::Key_Up, {}, {2, 1}},
+        {"End", Qt::Key_End, {}, {24, 1}},
+        {"Down", Qt::Key_Down, {}, {24, 2}},
+        {"Left", Qt::Key_Left, {}, {23, 2}},
+        {"Home", Qt::Key_Home, {}, {1, 2}},
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, {24, 13}},
+        {"Left", Qt::Key_Left, {}, {23, 13}},
+        {"Up", Qt::Key_Up, {}, {23, 12}},
+        {"Home", Qt::Key_Home, {}, {1, 12}},
+        {"Down", Qt::Key_Down, {}, {1, 13}},
+        {"Right", Qt::Key_Right, {}, {2, 13}},
+        {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, {1, 1}},
+    };
+    for (const auto &step : walk) {
+        QTest::keyClick(w.window(), step.key, step.modifiers);
+        const CellPos at = w.netArea()->cursorPosition();
+        const QString where = QStringLiteral("%1 to (%2, %3)").arg(QLatin1String(step.name)).arg(at.c).arg(at.r);
+        QVERIFY2(at == step.to, qPrintable(where));
+        const QImage shown = w.shownNetPicture(), expected = renderAt(w.netArea(), ratio);
+        QVERIFY2(shown == expected, qPrintable(where + QStringLiteral(": ") + firstDifference(shown, expected)));
+    }
 }
 
 PETRINET_TEST_MAIN(HiDpiTest, 0) // pictures at chosen ratios, the screen at any

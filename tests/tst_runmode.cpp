@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 #include <time.h>
@@ -49,6 +50,11 @@ private slots:
     void fullPlaceStaysAtTheLargestCount();
     void placesAndEmptyNodesIgnoreRunModeClicks();
     void radioButtonsAreOutOfReachWhileRunning();
+    void tabFollowsTheControlsInSightThenTheNet_data();
+    void tabFollowsTheControlsInSightThenTheNet();
+    void coveredRadioButtonsNeitherTakeTheKeyboardNorChange();
+    void runTakesTheKeyboardToTheRunPanel_data();
+    void runTakesTheKeyboardToTheRunPanel();
     void doubleClickFiresOnceThenCannotFire();
     void sharedInputPlaceDisablesTheOthersOnceTaken();
     void autoStepFiresTheKthMarkedTransition_data();
@@ -199,6 +205,98 @@ void RunModeTest::radioButtonsAreOutOfReachWhileRunning()
     w.click(top);
     QVERIFY(!types->isChecked());
     checkMode(w, Mode::Manual);
+}
+
+void RunModeTest::tabFollowsTheControlsInSightThenTheNet_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("editing") << false
+                             << QStringList{"RadioButtonType", "ShowGridBox", "RunButton", "BitBtn1", "NetArea"};
+    QTest::newRow("running") << true << QStringList{"backToEditbutton", "Button1", "ShowGridBox", "BitBtn1", "NetArea"};
+}
+
+// Tab goes through the controls a user sees, left to right, the net last, and
+// round again; Shift+Tab the other way. In run mode the run panel's buttons
+// stand where the radio buttons they cover stood.
+void RunModeTest::tabFollowsTheControlsInSightThenTheNet()
+{
+    QFETCH(bool, running);
+    QFETCH(QStringList, chain);
+    WindowFixture w;
+    if (running)
+        run(w);
+    w.control(chain.first().toLatin1())->setFocus();
+    for (int k = 1; k <= chain.size(); ++k) {
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+        QVERIFY(w.form.focusWidget());
+        QCOMPARE(w.form.focusWidget()->objectName(), chain[k % chain.size()]);
+    }
+    for (int k = chain.size() - 1; k >= 0; --k) {
+        QTest::keyClick(w.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(w.form.focusWidget());
+        QCOMPARE(w.form.focusWidget()->objectName(), chain[k]);
+    }
+}
+
+// While the run panel covers the radio buttons they cannot take the keyboard,
+// so no key changes them unseen: after a run in which every key was tried on
+// every control, "Edit place values" still holds and Space on a place adds a
+// token, as it did before.
+void RunModeTest::coveredRadioButtonsNeitherTakeTheKeyboardNorChange()
+{
+    WindowFixture w;
+    w.draw({"3"});
+    w.enter(WindowFixture::Mode::PlaceValues);
+    run(w);
+    for (const char *radio : {"RadioButtonType", "RadioChangeValue"}) {
+        w.control(radio)->setFocus();
+        QVERIFY(!w.control(radio)->hasFocus());
+    }
+    for (int stop = 0; stop < 6; ++stop) {
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
+            QTest::keyClick(w.window(), key);
+        QTest::keyClick(w.window(), Qt::Key_Tab);
+    }
+    QVERIFY(w.control<QRadioButton>("RadioChangeValue")->isChecked());
+    clickButton(w, "backToEditbutton");
+    QVERIFY(w.control<QRadioButton>("RadioChangeValue")->isChecked());
+    QVERIFY(w.tabIntoNet());
+    QTest::keyClick(w.window(), Qt::Key_Home, Qt::ControlModifier); // the arrows moved the cursor too
+    QTest::keyClick(w.window(), Qt::Key_Space);
+    QCOMPARE(w.state(1, 1), TItemState::Place);
+    QCOMPARE(w.value(1, 1), 4);
+}
+
+void RunModeTest::runTakesTheKeyboardToTheRunPanel_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Run Petri net clicked") << "RunButton"
+                                           << "click";
+    QTest::newRow("Space on Run Petri net") << "RunButton"
+                                            << "space";
+    QTest::newRow("Enter on Edit item types") << "RadioButtonType"
+                                              << "enter";
+}
+
+// The keyboard on "Run Petri net", or on a radio button the run panel is about
+// to cover, goes to "Back to editing"; and back to "Run Petri net" after it.
+void RunModeTest::runTakesTheKeyboardToTheRunPanel()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, how);
+    WindowFixture w;
+    w.control(from.toLatin1())->setFocus();
+    if (how == "click")
+        run(w);
+    else
+        QTest::keyClick(w.window(), how == "space" ? Qt::Key_Space : Qt::Key_Return);
+    checkMode(w, Mode::Manual);
+    QCOMPARE(w.form.focusWidget(), w.control("backToEditbutton"));
+    QTest::keyClick(w.window(), Qt::Key_Space);
+    checkMode(w, Mode::Edit);
+    QCOMPARE(w.form.focusWidget(), w.control("RunButton"));
 }
 
 // The second release of a double click finds the transition's input empty.

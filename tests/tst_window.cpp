@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QStyle>
+
+#include <tuple>
 
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformtheme.h>
@@ -39,6 +42,17 @@ QImage emptyNetArea(bool grid)
             picture.setPixel(x, y, grid && !inNode && (onHorizontalLine || onVerticalLine) ? Grey : White);
         }
     return picture;
+}
+
+// Whether every pixel of a row (or column) of a picture, from one point on,
+// is white to the eye: no darker than 245 of 255 grey. The window's own grey
+// ground (239) beside the white net area reads as a grey band.
+bool whiteToTheEye(const QImage &picture, QPoint from, QPoint step, int count)
+{
+    for (int k = 0; k < count; ++k, from += step)
+        if (qGray(picture.pixel(from)) < 245)
+            return false;
+    return true;
 }
 
 // The desktop's theme as it is, except that Enter and Return press the focused
@@ -108,6 +122,10 @@ private slots:
     void countShowsItsDigitsInTheWindowFontAtItsPlace();
     void glyphHidesGridLineAndWideCountBesideIt();
     void netAreaKeepsItsColoursUnderADarkScheme();
+
+    void groupBoxRoundTheNetIsWhite();
+    void runPanelHidesTheRadioButtonsBeneathIt();
+    void runAndQuitShowTheStylesOkAndCancelGlyphs();
 };
 
 // The client area opens at (347, 156), 508 x 439, under its title.
@@ -335,7 +353,7 @@ void WindowTest::enterInRunModeAwayFromAButtonDoesNothing_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::newRow("check box") << "ShowGridBox";
-    QTest::newRow("radio button under the panel") << "RadioButtonType";
+    QTest::newRow("the net") << "NetArea";
 }
 
 // In run mode "Run Petri net" is disabled, so Enter on anything but a button
@@ -649,6 +667,89 @@ void WindowTest::netAreaKeepsItsColoursUnderADarkScheme()
     QCOMPARE(picture.pixel(35, 15), Black); // the arrow's shaft
     QCOMPARE(picture.pixel(15, 35), Grey); // a grid line
     QCOMPARE(picture.pixel(2, 2), White); // the margin
+}
+
+// Round the net area, the group box holding it is white up to its frame: each
+// strip between the box's edge and the net area (above, below, left, right)
+// is white row by row, or column by column, but for one line, the frame's
+// (read away from the frame's rounded corners).
+void WindowTest::groupBoxRoundTheNetIsWhite()
+{
+    WindowFixture w;
+    const QImage window = w.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box = w.control("MainPanel")->geometry();
+    const QRect net(w.at(w.netArea(), {0, 0}), w.netArea()->size());
+    const int Corner = 5;
+    const struct {
+        const char *side;
+        QPoint first; // the strip's first line starts here,
+        QPoint along; // runs this way over the net area's width or height,
+        QPoint across; // and the next line lies this way
+        int lines, length;
+    } strips[] = {
+        {"above", {net.left() + Corner, box.top()}, {1, 0}, {0, 1}, net.top() - box.top(), net.width() - 2 * Corner},
+        {"below", {net.left() + Corner, net.bottom() + 1}, {1, 0}, {0, 1}, box.bottom() - net.bottom(),
+            net.width() - 2 * Corner},
+        {"left", {box.left(), net.top() + Corner}, {0, 1}, {1, 0}, net.left() - box.left(), net.height() - 2 * Corner},
+        {"right", {net.right() + 1, net.top() + Corner}, {0, 1}, {1, 0}, box.right() - net.right(),
+            net.height() - 2 * Corner},
+    };
+    for (const auto &strip : strips) {
+        QVERIFY2(strip.lines >= 2, strip.side);
+        int grey = 0;
+        for (int k = 0; k < strip.lines; ++k)
+            grey += !whiteToTheEye(window, strip.first + k * strip.across, strip.along, strip.length);
+        QVERIFY2(grey <= 1,
+            qPrintable(
+                QStringLiteral("%1 lines of %2 %3 the net area are grey").arg(grey).arg(strip.lines).arg(strip.side)));
+    }
+}
+
+// In run mode the run panel lies over both radio buttons and hides them: the
+// window shows the same there whether they are beneath it or not, none of
+// their circles or captions showing through or running into the panel's label.
+void WindowTest::runPanelHidesTheRadioButtonsBeneathIt()
+{
+    WindowFixture w;
+    QWidget *panel = w.control("runPanel");
+    const QList<QWidget *> beneath{w.control("RadioButtonType"), w.control("RadioChangeValue")};
+    w.click(w.at(w.control("RunButton")));
+    QVERIFY(!panel->isHidden());
+    w.control("BitBtn1")->setFocus(); // no focus frame in the panel, whatever a test takes away
+    const QRect area(w.at(panel, {0, 0}), panel->size());
+    for (QWidget *radio : beneath) {
+        QVERIFY(area.contains(QRect(w.at(radio, {0, 0}), radio->size())));
+        radio->show(); // beneath the panel, whether the window shows them there or not
+    }
+    const QImage covering = w.form.grab(area).toImage();
+    for (QWidget *radio : beneath)
+        radio->hide();
+    const QImage alone = w.form.grab(area).toImage();
+    QVERIFY2(covering == alone, qPrintable(firstDifference(covering, alone)));
+}
+
+// "Run Petri net" shows the style's OK glyph and "Quit" its Cancel glyph: each
+// button looks exactly like a button made here with that glyph, and not like
+// one with the other.
+void WindowTest::runAndQuitShowTheStylesOkAndCancelGlyphs()
+{
+    WindowFixture w;
+    w.control("RadioButtonType")->setFocus(); // neither button has a focus frame
+    const QIcon ok = w.form.style()->standardIcon(QStyle::SP_DialogOkButton);
+    const QIcon cancel = w.form.style()->standardIcon(QStyle::SP_DialogCancelButton);
+    const auto lookOf = [&](QPushButton *button, const QIcon &icon) {
+        QPushButton twin(button->text(), button->parentWidget());
+        twin.setGeometry(button->geometry());
+        twin.setDefault(button->isDefault());
+        twin.setIcon(icon);
+        return twin.grab().toImage();
+    };
+    for (const auto &[name, glyph, other] : {std::tuple("RunButton", ok, cancel), std::tuple("BitBtn1", cancel, ok)}) {
+        auto *button = w.control<QPushButton>(name);
+        const QImage shown = button->grab().toImage(), expected = lookOf(button, glyph);
+        QVERIFY2(shown == expected, qPrintable(QString::fromLatin1(name) + ": " + firstDifference(shown, expected)));
+        QVERIFY2(shown != lookOf(button, other), name);
+    }
 }
 
 PETRINET_TEST_MAIN(WindowTest, 1)

@@ -11,6 +11,7 @@
 
 #include "netpicture.h"
 #include "netview.h"
+#include "platform.h"
 #include "testenvironment.h"
 #include "tform1.h"
 
@@ -115,8 +116,12 @@ public:
             click(at(control("RunButton")));
     }
     // Tab from the last control gives the net the keyboard; whether it has it.
+    // A window manager makes a new window active a moment after it shows (a
+    // headless Wayland compositor never does), and only then can it have it.
     bool tabIntoNet()
     {
+        if (!onWayland())
+            waitForActiveWindow(&form);
         control("BitBtn1")->setFocus();
         QTest::keyClick(window(), Qt::Key_Tab);
         return netArea()->hasFocus();

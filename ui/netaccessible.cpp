@@ -3,9 +3,11 @@
 
 #include "netaccessible.h"
 
+#include "netspeech.h"
 #include "netview.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QHash>
 #include <QKeySequence>
 #include <QPointer>
@@ -14,8 +16,6 @@
 #include <climits>
 #include <utility>
 
-// ---- Names -----------------------------------------------------------------
-
 namespace {
 
 NodePos nodeAt(CellPos p)
@@ -23,90 +23,73 @@ NodePos nodeAt(CellPos p)
     return {(p.c + 1) / 2, (p.r + 1) / 2};
 }
 
-QString nodeWords(NodePos n)
+// While a message box is open nothing in the window acts, for the mouse as
+// for a client on the accessibility bus.
+bool boxOpen()
 {
-    return QStringLiteral("column %1 row %2").arg(n.I).arg(n.J);
+    return QApplication::activeModalWidget() != nullptr;
 }
 
-// The way an arrow of this code points, one lattice step: the direction whose
-// output arrow it is.
-std::pair<int, int> arrowStep(int code)
-{
-    for (const TDirection &d : DIRECTIONS)
-        if (d.outCode == code)
-            return {d.dI, d.dJ};
-    return {0, 0};
-}
+// What a click with a button does at a position, in a mode.
+enum class TEffect { Nothing, NextKind, AddToken, TakeToken, Fire, TurnArrow };
 
-QString directionWord(std::pair<int, int> step)
+TEffect effectAt(const TNet &net, CellPos p, TNetMode mode, Qt::MouseButton button)
 {
-    const auto [dI, dJ] = step;
-    const QString upDown = dJ < 0 ? QStringLiteral("up") : dJ > 0 ? QStringLiteral("down") : QString();
-    const QString leftRight = dI < 0 ? QStringLiteral("left") : dI > 0 ? QStringLiteral("right") : QString();
-    return upDown.isEmpty() || leftRight.isEmpty() ? upDown + leftRight : upDown + QLatin1Char('-') + leftRight;
-}
-
-// The two nodes an arc cell joins along a step, the one it starts from first.
-std::pair<NodePos, NodePos> endsAlong(CellPos p, std::pair<int, int> step)
-{
-    const auto [dI, dJ] = step;
-    return {nodeAt({p.c - dI, p.r - dJ}), nodeAt({p.c + dI, p.r + dJ})};
-}
-
-QString between(CellPos p, std::pair<int, int> step)
-{
-    const auto [one, other] = endsAlong(p, step);
-    return QStringLiteral("between %1 and %2").arg(nodeWords(one), nodeWords(other));
-}
-
-QString tokenWords(int value)
-{
-    if (value == 0)
-        return QStringLiteral("no tokens");
-    return value == 1 ? QStringLiteral("1 token") : QStringLiteral("%1 tokens").arg(value);
-}
-
-} // namespace
-
-QString positionName(const TNet &net, CellPos p)
-{
-    if (!isArcCell(p)) {
-        const TItem &node = net.node(nodeAt(p));
-        const QString where = QStringLiteral("column %1, row %2").arg(node.X).arg(node.Y);
-        switch (node.State()) {
-        case TItemState::Empty: return QStringLiteral("empty node, ") + where;
-        case TItemState::Place: return QStringLiteral("place, %1, %2").arg(tokenWords(node.Value()), where);
-        case TItemState::Transition:
-            return node.isMarked() ? QStringLiteral("transition, can fire, ") + where
-                                   : QStringLiteral("transition, ") + where;
-        }
+    if (isArcCell(p))
+        return button == Qt::LeftButton ? TEffect::TurnArrow : TEffect::Nothing;
+    const TItemState kind = net.state(nodeAt(p));
+    switch (mode) {
+    case TNetMode::ItemTypes: return TEffect::NextKind;
+    case TNetMode::PlaceValues:
+        if (kind != TItemState::Place)
+            return TEffect::Nothing;
+        return button == Qt::LeftButton ? TEffect::AddToken : TEffect::TakeToken;
+    case TNetMode::Run: return kind == TItemState::Transition ? TEffect::Fire : TEffect::Nothing;
     }
-    const int code = net.code(p);
-    if (!isNoArc(code)) {
-        const auto [tail, head] = endsAlong(p, arrowStep(code));
-        return QStringLiteral("arrow %1, from %2 to %3")
-            .arg(directionWord(arrowStep(code)), nodeWords(tail), nodeWords(head));
-    }
-    switch (cellClass(p)) {
-    case TCellClass::Vertical: return QStringLiteral("no arrow, ") + between(p, {0, 1});
-    case TCellClass::Horizontal: return QStringLiteral("no arrow, ") + between(p, {1, 0});
-    case TCellClass::Diagonal:
-        return QStringLiteral("no arrow, %1, or %2").arg(between(p, {1, 1}), between(p, {-1, 1}));
-    }
-    return {};
+    return TEffect::Nothing;
 }
 
-// ---- The table and its cells -----------------------------------------------
+// An action a cell offers: a click of one button there, by the name that says
+// what it does, and the keys that do the same.
+struct TCellAction {
+    QString name;
+    Qt::MouseButton button;
+    QStringList keys;
+};
 
-namespace {
+QString actionName(TEffect effect)
+{
+    switch (effect) {
+    case TEffect::AddToken: return QAccessibleActionInterface::increaseAction();
+    case TEffect::TakeToken: return QAccessibleActionInterface::decreaseAction();
+    default: return QAccessibleActionInterface::pressAction();
+    }
+}
 
-class TNetTableAccessible;
+// Space and Plus click as the left button does, Minus and Delete as the right
+// one. Where both clicks do the same, one action answers to all four keys;
+// where a click does nothing, no action is offered for it.
+QList<TCellAction> cellActions(const TNet &net, CellPos p, TNetMode mode)
+{
+    const auto keys = [](Qt::Key one, Qt::Key other) {
+        return QStringList{QKeySequence(one).toString(), QKeySequence(other).toString()};
+    };
+    const TEffect left = effectAt(net, p, mode, Qt::LeftButton), right = effectAt(net, p, mode, Qt::RightButton);
+    QList<TCellAction> actions;
+    if (left != TEffect::Nothing)
+        actions << TCellAction{actionName(left), Qt::LeftButton, keys(Qt::Key_Space, Qt::Key_Plus)};
+    if (right != TEffect::Nothing && right == left)
+        actions.first().keys << keys(Qt::Key_Minus, Qt::Key_Delete);
+    else if (right != TEffect::Nothing)
+        actions << TCellAction{actionName(right), Qt::RightButton, keys(Qt::Key_Minus, Qt::Key_Delete)};
+    return actions;
+}
 
-TNetTableAccessible *tableOf(const TNetView *view);
+class TNetAccessible;
+TNetAccessible *netAccessibleOf(const TNetView *view);
 
-// One lattice position: a cell of the table, made when a client asks for it.
+// One lattice position a click can reach, made when a client asks for it.
 class TNetCellAccessible : public QAccessibleInterface,
-                           public QAccessibleTableCellInterface,
                            public QAccessibleActionInterface,
                            public QAccessibleValueInterface {
 public:
@@ -117,11 +100,6 @@ public:
     }
 
     CellPos position() const { return m_position; }
-    bool isNode() const { return !isArcCell(m_position); }
-    bool isPlace() const
-    {
-        return isNode() && m_view && m_view->net() && m_view->net()->state(nodeAt(m_position)) == TItemState::Place;
-    }
 
     // QAccessibleInterface
     bool isValid() const override { return m_view && m_view->net(); }
@@ -137,9 +115,9 @@ public:
         if (!isValid())
             return {};
         if (t == QAccessible::Name)
-            return positionName(*m_view->net(), m_position);
-        if (t == QAccessible::Value && isPlace())
-            return QString::number(m_view->net()->value(nodeAt(m_position)));
+            return positionName(*m_view->net(), m_position, m_view->mode());
+        if (t == QAccessible::Value && editableCount())
+            return QString::number(count());
         return {};
     }
     void setText(QAccessible::Text, const QString &) override { }
@@ -147,8 +125,7 @@ public:
     {
         if (!m_view)
             return {};
-        const QRect share(cellLeft(m_position.c), cellTop(m_position.r), XSIZE, YSIZE);
-        const QRect shown = share & m_view->rect();
+        const QRect shown = QRect(cellLeft(m_position.c), cellTop(m_position.r), XSIZE, YSIZE) & m_view->rect();
         return QRect(m_view->mapToGlobal(shown.topLeft()), shown.size());
     }
     QAccessible::Role role() const override { return QAccessible::Cell; }
@@ -163,91 +140,101 @@ public:
     void *interface_cast(QAccessible::InterfaceType type) override
     {
         switch (type) {
-        case QAccessible::TableCellInterface: return static_cast<QAccessibleTableCellInterface *>(this);
         case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface *>(this);
-        case QAccessible::ValueInterface: return isPlace() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
+        case QAccessible::ValueInterface:
+            return editableCount() ? static_cast<QAccessibleValueInterface *>(this) : nullptr;
         default: return nullptr;
         }
     }
 
-    // QAccessibleTableCellInterface
-    bool isSelected() const override { return false; }
-    QList<QAccessibleInterface *> columnHeaderCells() const override { return {}; }
-    QList<QAccessibleInterface *> rowHeaderCells() const override { return {}; }
-    int columnIndex() const override { return m_position.c - 1; }
-    int rowIndex() const override { return m_position.r - 1; }
-    int columnExtent() const override { return 1; }
-    int rowExtent() const override { return 1; }
-    QAccessibleInterface *table() const override { return parent(); }
-
-    // QAccessibleActionInterface: what Space (a left click) and Minus (a right
-    // click) do here, and moving the keyboard cursor here.
+    // QAccessibleActionInterface: what a click does here, and moving the
+    // keyboard cursor here.
     QStringList actionNames() const override
     {
-        if (isNode())
-            return {pressAction(), decreaseAction(), setFocusAction()};
-        return {pressAction(), setFocusAction()};
+        QStringList names;
+        for (const TCellAction &action : actions())
+            names << action.name;
+        return names << setFocusAction();
     }
     QStringList keyBindingsForAction(const QString &name) const override
     {
-        if (name == pressAction())
-            return {QKeySequence(Qt::Key_Space).toString(), QKeySequence(Qt::Key_Plus).toString()};
-        if (name == decreaseAction() && isNode())
-            return {QKeySequence(Qt::Key_Minus).toString(), QKeySequence(Qt::Key_Delete).toString()};
+        for (const TCellAction &action : actions())
+            if (action.name == name)
+                return action.keys;
         return {};
     }
     void doAction(const QString &name) override
     {
-        if (!isValid())
+        if (!isValid() || boxOpen())
             return;
         if (name == setFocusAction()) {
             m_view->moveCursorTo(m_position);
             m_view->setFocus(Qt::OtherFocusReason);
             return;
         }
-        const Qt::MouseButton button = name == pressAction() ? Qt::LeftButton
-            : name == decreaseAction() && isNode()           ? Qt::RightButton
-                                                             : Qt::NoButton;
-        if (button == Qt::NoButton)
+        for (const TCellAction &action : actions()) {
+            if (action.name != name)
+                continue;
+            // From the event loop: a click may open a message box, and the
+            // client that asked (over the accessibility bus) would wait until
+            // it closes. A box may have opened by then.
+            const CellPos p = m_position;
+            const Qt::MouseButton button = action.button;
+            QMetaObject::invokeMethod(
+                m_view,
+                [view = m_view, p, button] {
+                    if (view && !boxOpen())
+                        view->clickPosition(p, button);
+                },
+                Qt::QueuedConnection);
             return;
-        // From the event loop: a click may open a message box, and the client
-        // that asked (over the accessibility bus) would wait until it closes.
-        const CellPos p = m_position;
-        QMetaObject::invokeMethod(
-            m_view, [view = m_view, p, button] { view->clickPosition(p, button); }, Qt::QueuedConnection);
+        }
     }
 
-    // QAccessibleValueInterface: a place's token count, read only.
-    QVariant currentValue() const override
-    {
-        return isPlace() ? QVariant(m_view->net()->value(nodeAt(m_position))) : QVariant();
-    }
+    // QAccessibleValueInterface: while place values are edited, a place's
+    // count, which Increase and Decrease change a token at a time.
+    QVariant currentValue() const override { return editableCount() ? QVariant(count()) : QVariant(); }
     void setCurrentValue(const QVariant &) override { }
     QVariant maximumValue() const override { return INT_MAX; }
-    QVariant minimumValue() const override { return INT_MIN; }
+    QVariant minimumValue() const override { return 0; }
     QVariant minimumStepSize() const override { return 1; }
 
 private:
+    QList<TCellAction> actions() const
+    {
+        return isValid() ? cellActions(*m_view->net(), m_position, m_view->mode()) : QList<TCellAction>();
+    }
+    bool editableCount() const
+    {
+        return isValid() && !isArcCell(m_position) && m_view->mode() == TNetMode::PlaceValues
+            && m_view->net()->state(nodeAt(m_position)) == TItemState::Place;
+    }
+    int count() const { return m_view->net()->value(nodeAt(m_position)); }
+
     QPointer<TNetView> m_view;
     CellPos m_position;
 };
 
-// The net area: a table of the positions a click can reach, row by row.
-class TNetTableAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+// The net area: the positions a click can reach, row by row, as children.
+class TNetAccessible : public QAccessibleWidget {
 public:
-    explicit TNetTableAccessible(TNetView *view)
-        : QAccessibleWidget(view, QAccessible::Table)
+    explicit TNetAccessible(TNetView *view)
+        : QAccessibleWidget(view, QAccessible::Canvas)
     {
         QObject::connect(view, &TNetView::positionChanged, view, [view](CellPos p) {
-            if (TNetTableAccessible *table = tableOf(view))
-                table->positionChanged(p);
+            if (TNetAccessible *net = netAccessibleOf(view))
+                net->positionChanged(p);
         });
         QObject::connect(view, &TNetView::cursorShown, view, [view] {
-            if (TNetTableAccessible *table = tableOf(view))
-                table->announceCursorSoon(false);
+            if (TNetAccessible *net = netAccessibleOf(view))
+                net->announceCursorSoon(false);
+        });
+        QObject::connect(view, &TNetView::modeChanged, view, [view] {
+            if (TNetAccessible *net = netAccessibleOf(view))
+                net->modeChanged();
         });
     }
-    ~TNetTableAccessible() override
+    ~TNetAccessible() override
     {
         for (QAccessible::Id id : std::as_const(m_cells))
             QAccessible::deleteAccessibleInterface(id);
@@ -257,26 +244,25 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? QStringLiteral("Petri net") : QAccessibleWidget::text(t);
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+        switch (t) {
+        // Screen readers name the net as the keyboard enters it: the mode with it.
+        case QAccessible::Name: return QStringLiteral("Petri net, ") + modeName(view()->mode()).toLower();
+        case QAccessible::Description: return modeName(view()->mode());
+        default: return QAccessibleWidget::text(t);
+        }
     }
 
-    int childCount() const override { return rowCount() * columnCount(); }
+    int childCount() const override { return columns() * rows(); }
     QAccessibleInterface *child(int index) const override
     {
         if (index < 0 || index >= childCount())
             return nullptr;
-        return cell({index % columnCount() + 1, index / columnCount() + 1});
+        return cell({index % columns() + 1, index / columns() + 1});
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         const auto *cell = dynamic_cast<const TNetCellAccessible *>(child);
-        if (!cell || cell->parent() != static_cast<const QAccessibleInterface *>(this))
+        if (!cell || cell->parent() != static_cast<const QAccessibleInterface *>(this) || !reachable(cell->position()))
             return -1;
         return indexOf(cell->position());
     }
@@ -285,43 +271,19 @@ public:
         const QPoint at = view()->mapFromGlobal(QPoint(x, y));
         if (!view()->rect().contains(at) || at.x() < XSTART || at.y() < YSTART)
             return nullptr;
-        return cell({(at.x() - XSTART) / XSIZE + 1, (at.y() - YSTART) / YSIZE + 1});
+        const CellPos p{(at.x() - XSTART) / XSIZE + 1, (at.y() - YSTART) / YSIZE + 1};
+        return reachable(p) ? cell(p) : nullptr;
     }
     QAccessibleInterface *focusChild() const override
     {
         return view()->hasFocus() ? cell(view()->cursorPosition()) : nullptr;
     }
 
-    // QAccessibleTableInterface: cell (row r - 1, column c - 1) is position (c, r).
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
-    QAccessibleInterface *cellAt(int row, int column) const override
-    {
-        if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
-            return nullptr;
-        return cell({column + 1, row + 1});
-    }
-    int selectedCellCount() const override { return 0; }
-    QList<QAccessibleInterface *> selectedCells() const override { return {}; }
-    QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
-    int selectedRowCount() const override { return 0; }
-    int columnCount() const override { return view()->reach().width(); }
-    int rowCount() const override { return view()->reach().height(); }
-    QList<int> selectedColumns() const override { return {}; }
-    QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
-    bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override { }
-
 private:
-    int indexOf(CellPos p) const { return (p.r - 1) * columnCount() + (p.c - 1); }
-    bool reachable(CellPos p) const { return p.c <= columnCount() && p.r <= rowCount(); }
+    int columns() const { return view()->reach().width(); }
+    int rows() const { return view()->reach().height(); }
+    int indexOf(CellPos p) const { return (p.r - 1) * columns() + (p.c - 1); }
+    bool reachable(CellPos p) const { return p.c >= 1 && p.r >= 1 && p.c <= columns() && p.r <= rows(); }
 
     // The cell at a position, made and registered on first use.
     QAccessibleInterface *cell(CellPos p) const
@@ -340,8 +302,9 @@ private:
     }
 
     // A change to the cell under the cursor is announced as the cursor
-    // landing on a new cell: screen readers pass over name changes of table
-    // cells, but speak a cell that takes the focus.
+    // landing on a new cell: screen readers pass over name changes of
+    // cells, but speak a cell that takes the focus. Elsewhere, a name change
+    // tells clients to read the cell again.
     void positionChanged(CellPos p)
     {
         if (!QAccessible::isActive() || !reachable(p))
@@ -361,6 +324,26 @@ private:
         }
     }
 
+    // A new mode renames transitions and changes what every position offers:
+    // each cell takes a new identity, so that no client keeps an old name or
+    // an old set of actions. The cursor's cell is spoken anew if its name
+    // changed.
+    void modeChanged()
+    {
+        for (QAccessible::Event change : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+            QAccessibleEvent event(this, change);
+            QAccessible::updateAccessibility(&event);
+        }
+        const CellPos cursor = view()->cursorPosition();
+        for (const int index : m_cells.keys()) {
+            const CellPos p{index % columns() + 1, index / columns() + 1};
+            if (p != cursor)
+                forget(p);
+        }
+        if (!isArcCell(cursor) && view()->net() && view()->net()->state(nodeAt(cursor)) == TItemState::Transition)
+            positionChanged(cursor);
+    }
+
     // The focus event goes out from the event loop, once for all the changes
     // and moves of one key or click: Qt's own focus event for the whole view
     // follows a focus-in at once and would override one sent now.
@@ -376,8 +359,8 @@ private:
         QMetaObject::invokeMethod(
             v,
             [v] {
-                if (TNetTableAccessible *table = tableOf(v))
-                    table->announceCursor();
+                if (TNetAccessible *net = netAccessibleOf(v))
+                    net->announceCursor();
             },
             Qt::QueuedConnection);
     }
@@ -398,25 +381,16 @@ private:
     bool m_renewCursorCell = false;
 };
 
-TNetTableAccessible *tableOf(const TNetView *view)
+TNetAccessible *netAccessibleOf(const TNetView *view)
 {
-    return dynamic_cast<TNetTableAccessible *>(QAccessible::queryAccessibleInterface(const_cast<TNetView *>(view)));
-}
-
-QAccessibleInterface *netViewFactory(const QString &, QObject *object)
-{
-    if (auto *view = qobject_cast<TNetView *>(object))
-        return new TNetTableAccessible(view);
-    return nullptr;
+    return dynamic_cast<TNetAccessible *>(QAccessible::queryAccessibleInterface(const_cast<TNetView *>(view)));
 }
 
 } // namespace
 
-void installNetAccessibility()
+QAccessibleInterface *netAccessible(QObject *object)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(netViewFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    if (auto *view = qobject_cast<TNetView *>(object))
+        return new TNetAccessible(view);
+    return nullptr;
 }

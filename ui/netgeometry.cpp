@@ -160,14 +160,17 @@ QRect TNetGeometry::cellRect(CellPos p) const
     return QRect(left, top, pos(cellLeft(p.c) + XSIZE) - left, pos(cellTop(p.r) + YSIZE) - top);
 }
 
-QList<QRect> TNetGeometry::cursorRing(CellPos p) const
+QList<QRect> TNetGeometry::cursorRing(CellPos p, QSize deviceArea) const
 {
-    const QRect share = cellRect(p);
-    const int w = ringWidth();
-    const QRect outer = share.adjusted(-w, -w, w, w);
+    const int w = ringWidth(), gap = ringGap();
+    const QRect outer
+        = (isArcCell(p) ? cellRect(p).adjusted(gap, gap, -gap, -gap)
+                        : nodeRect({(p.c + 1) / 2, (p.r + 1) / 2}).adjusted(-gap - w, -gap - w, gap + w, gap + w))
+        & QRect(QPoint(0, 0), deviceArea);
     return {QRect(outer.left(), outer.top(), outer.width(), w),
-        QRect(outer.left(), share.bottom() + 1, outer.width(), w), QRect(outer.left(), share.top(), w, share.height()),
-        QRect(share.right() + 1, share.top(), w, share.height())};
+        QRect(outer.left(), outer.bottom() - w + 1, outer.width(), w),
+        QRect(outer.left(), outer.top() + w, w, outer.height() - 2 * w),
+        QRect(outer.right() - w + 1, outer.top() + w, w, outer.height() - 2 * w)};
 }
 
 QRect TNetGeometry::rowLine(int k) const
@@ -191,6 +194,13 @@ QRect TNetGeometry::deviceCover(const QRect &logical) const
 {
     return QRect(QPoint(pos(logical.left()) - 1, pos(logical.top()) - 1),
         QPoint(pos(logical.right() + 1) + 1, pos(logical.bottom() + 1) + 1));
+}
+
+QRect TNetGeometry::logicalCover(const QRect &device) const
+{
+    return QRect(QPoint(int(std::floor(device.left() / m_ratio)), int(std::floor(device.top() / m_ratio))),
+        QPoint(
+            int(std::ceil((device.right() + 1) / m_ratio)) - 1, int(std::ceil((device.bottom() + 1) / m_ratio)) - 1));
 }
 
 QList<QRect> TNetGeometry::circleOutline() const
@@ -227,7 +237,7 @@ THit whatIsAt(const TNet &net, const TNetGeometry &geometry, QSize deviceArea, Q
     if (!QRect(QPoint(0, 0), deviceArea).contains(pixel))
         return {};
     const int c = shareAt(geometry, pixel.x(), XSTART, XSIZE), r = shareAt(geometry, pixel.y(), YSTART, YSIZE);
-    if (c < 1 || r < 1 || c > CELLCOLS || r > CELLROWS)
+    if (c < 1 || r < 1 || c > NODECELLCOLS || r > NODECELLROWS)
         return {};
     if (isArcCell({c, r}))
         return {THit::Cell, {}, {c, r}};

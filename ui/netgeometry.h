@@ -11,6 +11,7 @@
 #include <QList>
 #include <QRect>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -37,13 +38,14 @@ inline constexpr int COUNT_INSET = 5;
 
 // How many cell columns (rows) of the lattice a net area of this logical width
 // (height) shows, the last one perhaps only in part: those a click can reach.
+// However large the area, never past the positions that touch a node.
 constexpr int reachableColumns(int width)
 {
-    return (width - 1 - XSTART) / XSIZE + 1;
+    return std::clamp((width - 1 - XSTART) / XSIZE + 1, 1, NODECELLCOLS);
 }
 constexpr int reachableRows(int height)
 {
-    return (height - 1 - YSTART) / YSIZE + 1;
+    return std::clamp((height - 1 - YSTART) / YSIZE + 1, 1, NODECELLROWS);
 }
 
 // One arrow stroke: a straight horizontal, vertical or 45-degree run of glyph
@@ -73,14 +75,21 @@ public:
     int nodeSize() const { return m_nodeSize; }
     // The keyboard cursor's ring, twice a line, so it stands out from outlines.
     int ringWidth() const { return 2 * m_lineWidth; }
+    // A line's width of ground between the ring and every node, so that an
+    // outline, blue or black, keeps its colour beside the ring.
+    int ringGap() const { return m_lineWidth; }
 
     QRect nodeRect(NodePos n) const;
     // The position's share of the lattice; a glyph or a node fills the
     // top-left nodeSize() square of it.
     QRect cellRect(CellPos p) const;
-    // The keyboard cursor at a position: a ring just outside its share, so
-    // that what lies there stays in sight.
-    QList<QRect> cursorRing(CellPos p) const;
+    // The keyboard cursor's ring at a position, as four bands: round a node,
+    // the gap outside its square; in an arc cell, whose sides or corners meet
+    // nodes, the gap in from its share. It stays inside a net area of this
+    // device size. Where the area's edge cuts a node (the last node row shows
+    // in part), no ring can go round the node: it closes along the edge,
+    // across the node.
+    QList<QRect> cursorRing(CellPos p, QSize deviceArea) const;
     // VERT_BARS entry k (1..YCOUNT) and HORIZ_BARS entry k (1..XCOUNT).
     QRect rowLine(int k) const;
     QRect columnLine(int k) const;
@@ -88,6 +97,8 @@ public:
     QRect labelRect(NodePos n, QSize text) const;
     // The device pixels a logical rectangle touches, and one more all round.
     QRect deviceCover(const QRect &logical) const;
+    // The logical pixels that a device rectangle touches.
+    QRect logicalCover(const QRect &device) const;
 
     // A place's circle outline, as rows of pixels in its node's square.
     QList<QRect> circleOutline() const;

@@ -76,6 +76,14 @@ void TNetView::updateCell(CellPos p)
     emit positionChanged(p);
 }
 
+void TNetView::setMode(TNetMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
 QSize TNetView::reach() const
 {
     return QSize(reachableColumns(width()), reachableRows(height()));
@@ -93,9 +101,16 @@ void TNetView::moveCursorTo(CellPos p)
 
 void TNetView::updateCursorAt(CellPos p)
 {
-    const double ratio = devicePixelRatioF();
-    const int ring = int(std::ceil(TNetGeometry(ratio).ringWidth() / ratio));
-    update(withMargin(QRect(cellLeft(p.c), cellTop(p.r), XSIZE, YSIZE).adjusted(-ring, -ring, ring, ring)));
+    const TNetGeometry g(devicePixelRatioF());
+    QRect ring;
+    for (const QRect &band : g.cursorRing(p, deviceSize(g)))
+        ring |= band;
+    update(withMargin(g.logicalCover(ring)));
+}
+
+QSize TNetView::deviceSize(const TNetGeometry &g) const
+{
+    return QSize(g.pos(width()), g.pos(height()));
 }
 
 void TNetView::clickPosition(CellPos p, Qt::MouseButton button)
@@ -124,9 +139,12 @@ QColor TNetView::outlineColor(const TItem &node)
 
 // ---- Painting --------------------------------------------------------------
 
-// Back to front: white ground, grid lines, nodes, count labels, arrow glyphs.
-// Shapes are drawn in device pixels from the lattice geometry of the ratio
-// being painted at; text is drawn by Qt at that ratio.
+// Back to front: white ground, grid lines, the keyboard cursor's ring, nodes,
+// count labels, arrow glyphs. The ring is part of the ground: a node's or a
+// glyph's white is ground with the ring in it, and every outline, digit and
+// stroke is drawn over it, so the ring hides none of them. Shapes are drawn
+// in device pixels from the lattice geometry of the ratio being painted at;
+// text is drawn by Qt at that ratio.
 void TNetView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
@@ -134,6 +152,7 @@ void TNetView::paintEvent(QPaintEvent *event)
     const TNetGeometry g(painter.deviceTransform().m11());
     const QRect dirty = g.deviceCover(event->rect());
     const TShapes &shapes = shapesAt(g);
+    const QList<QRect> ring = hasFocus() ? g.cursorRing(m_cursor, deviceSize(g)) : QList<QRect>{};
 
     painter.save();
     painter.scale(1 / g.ratio(), 1 / g.ratio());
@@ -144,10 +163,12 @@ void TNetView::paintEvent(QPaintEvent *event)
         for (int k = 1; k <= XCOUNT; ++k)
             painter.fillRect(g.columnLine(k) & dirty, GridGrey);
     }
+    for (const QRect &band : ring)
+        painter.fillRect(band & dirty, CursorColour);
     if (m_net)
         for (const TItem &node : m_net->Items)
             if (g.nodeRect({node.X, node.Y}).intersects(dirty))
-                drawNode(painter, g, shapes, node);
+                drawNode(painter, g, shapes, ring, node);
     painter.restore();
     if (!m_net)
         return;
@@ -166,11 +187,15 @@ void TNetView::paintEvent(QPaintEvent *event)
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
             if (isArcCell({c, r}) && !isNoArc(m_net->code({c, r})) && g.cellRect({c, r}).intersects(dirty))
-                drawGlyph(painter, g, shapes, {c, r}, m_net->code({c, r}));
+                drawGlyph(painter, g, shapes, ring, {c, r}, m_net->code({c, r}));
+}
 
-    if (hasFocus())
-        for (const QRect &band : g.cursorRing(m_cursor))
-            painter.fillRect(band & dirty, CursorColour);
+// White, with the part of the cursor's ring that falls there.
+void TNetView::fillGround(QPainter &painter, const QList<QRect> &ring, const QRect &area)
+{
+    painter.fillRect(area, Ground);
+    for (const QRect &band : ring)
+        painter.fillRect(band & area, CursorColour);
 }
 
 // The outlines and strokes are worked out once for each ratio painted at.
@@ -187,10 +212,11 @@ const TNetView::TShapes &TNetView::shapesAt(const TNetGeometry &g) const
 
 // Every node hides the grid lines in its square. An empty node is a white
 // diamond on white, so that is all it shows.
-void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const
+void TNetView::drawNode(
+    QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring, const TItem &node) const
 {
     const QRect box = g.nodeRect({node.X, node.Y});
-    painter.fillRect(box, Ground);
+    fillGround(painter, ring, box);
     const QColor outline = outlineColor(node);
     switch (node.State()) {
     case TItemState::Empty: break;
@@ -201,22 +227,25 @@ void TNetView::drawNode(QPainter &painter, const TNetGeometry &g, const TShapes 
     case TItemState::Transition: {
         const int w = g.lineWidth();
         painter.fillRect(box, outline);
-        painter.fillRect(box.adjusted(w, w, -w, -w), Ground);
+        fillGround(painter, ring, box.adjusted(w, w, -w, -w));
         break;
     }
     }
 }
 
-// A glyph is opaque: it covers the grid line and any count text in its cell.
-void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const
+// A glyph is opaque: it covers the grid line and any count text in its cell,
+// but not the cursor's ring, which its strokes cross.
+void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring,
+    CellPos p, int code) const
 {
     const QRect share = g.cellRect(p);
     const QRect square(share.topLeft(), QSize(g.nodeSize(), g.nodeSize()));
-    if (g.unit() && !m_glyphs.at(code).isNull()) {
+    const bool inRing = std::ranges::any_of(ring, [&](const QRect &band) { return band.intersects(share); });
+    if (g.unit() && !m_glyphs.at(code).isNull() && !inRing) {
         painter.drawPixmap(square, m_glyphs.at(code)); // each pixel unit x unit, unsmoothed
         return;
     }
-    painter.fillRect(share, Ground);
+    fillGround(painter, ring, share);
     for (const QRect &run : shapes.glyphs.at(code))
         painter.fillRect(run.translated(square.topLeft()), Ink);
 }
@@ -234,8 +263,7 @@ THit TNetView::hitAt(QPointF windowPos) const
     const QPoint pixel(
         int(std::floor(windowPos.x() * g.ratio() + 1e-6)) - int(std::floor(origin.x() * g.ratio() + 0.5)),
         int(std::floor(windowPos.y() * g.ratio() + 1e-6)) - int(std::floor(origin.y() * g.ratio() + 0.5)));
-    const QSize area(g.pos(width()), g.pos(height()));
-    return whatIsAt(*m_net, g, area, pixel, [this](const QString &text) { return labelSize(text); });
+    return whatIsAt(*m_net, g, deviceSize(g), pixel, [this](const QString &text) { return labelSize(text); });
 }
 
 void TNetView::routeMouseOf(QWindow *window)

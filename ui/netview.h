@@ -7,6 +7,7 @@
 #pragma once
 
 #include "netgeometry.h"
+#include "netmode.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -34,6 +35,10 @@ public:
     // Repaint what a change of the model touched.
     void updateNode(NodePos n);
     void updateCell(CellPos p);
+
+    // What a click does: the window's mode, kept here for screen readers.
+    TNetMode mode() const { return m_mode; }
+    void setMode(TNetMode mode);
 
     // The lattice positions a click can reach: cell columns 1..width(), rows 1..height().
     QSize reach() const;
@@ -64,6 +69,8 @@ signals:
     void positionChanged(CellPos p);
     // The keyboard cursor moved, or showed again as the view took the keyboard.
     void cursorShown(CellPos p);
+    // What a click does changed.
+    void modeChanged(TNetMode mode);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -87,12 +94,18 @@ private:
     void updateCursorAt(CellPos p);
     // A press that only repeats one still held.
     bool repeatsHeldKey(const QKeyEvent *event) const;
-    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const TItem &node) const;
-    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, CellPos p, int code) const;
+    // The net area's size in device pixels at the ratio painted at.
+    QSize deviceSize(const TNetGeometry &g) const;
+    static void fillGround(QPainter &painter, const QList<QRect> &ring, const QRect &area);
+    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring,
+        const TItem &node) const;
+    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring, CellPos p,
+        int code) const;
 
     const TNet *m_net = nullptr;
     std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
     bool m_gridShown = true;
+    TNetMode m_mode = TNetMode::ItemTypes;
     int m_widestLabel = 0; // the widest count there can be
     THit m_leftDown; // what the left button went down on
     CellPos m_cursor{1, 1};

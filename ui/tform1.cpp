@@ -5,8 +5,12 @@
 
 #include "filedialogs.h"
 #include "netaccessible.h"
+#include "netspeech.h"
 #include "pnml.h"
+#include "windowaccessible.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -42,6 +46,13 @@ void fitToText(QWidget *control)
     control->resize(std::max(control->width(), control->sizeHint().width()), control->height());
 }
 
+// While a message box is open the window's controls do nothing, for the
+// mouse as for a client on the accessibility bus that presses them.
+bool boxOpen()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 bool isEnter(const QKeyEvent *event)
 {
     const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -62,7 +73,7 @@ QString droppedNetFile(const QMimeData *data)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
-    installNetAccessibility(); // before the net view exists
+    installAccessibility(); // before the window and its net view exist
     // The font comes first, so the controls are laid out in it from the start
     // rather than in the default font and then again.
     setFont(windowFont());
@@ -86,11 +97,26 @@ TForm1::TForm1(QWidget *parent)
     Timer1.setInterval(TimerInterval);
     Timer1.setTimerType(Qt::PreciseTimer);
 
-    connect(ShowGridBox, &QCheckBox::toggled, this, &TForm1::ShowGridBoxChange);
-    connect(RunButton, &QPushButton::clicked, this, &TForm1::RunButtonClick);
-    connect(backToEditbutton, &QPushButton::clicked, this, &TForm1::backToEditbuttonClick);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    // While a message box is open no control acts, also when a client on the
+    // accessibility bus presses it: a radio button or check box it toggles
+    // goes back at once, as the net view still has it.
+    const auto unlessBoxOpen = [this](void (TForm1::*handler)()) {
+        return [this, handler] {
+            if (!boxOpen()) {
+                (this->*handler)();
+                return;
+            }
+            const QSignalBlocker type(RadioButtonType), value(RadioChangeValue), grid(ShowGridBox);
+            (NetArea->mode() == TNetMode::PlaceValues ? RadioChangeValue : RadioButtonType)->setChecked(true);
+            ShowGridBox->setChecked(NetArea->gridShown());
+        };
+    };
+    connect(ShowGridBox, &QCheckBox::toggled, this, unlessBoxOpen(&TForm1::ShowGridBoxChange));
+    connect(RadioChangeValue, &QRadioButton::toggled, this, unlessBoxOpen(&TForm1::modeChanged));
+    connect(RunButton, &QPushButton::clicked, this, unlessBoxOpen(&TForm1::RunButtonClick));
+    connect(backToEditbutton, &QPushButton::clicked, this, unlessBoxOpen(&TForm1::backToEditbuttonClick));
+    connect(Button1, &QPushButton::clicked, this, unlessBoxOpen(&TForm1::Button1Click));
+    connect(BitBtn1, &QPushButton::clicked, this, unlessBoxOpen(&TForm1::BitBtn1Click));
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     showMessage = [this](const QString &text) { showInformation(this, text); };
@@ -142,19 +168,44 @@ void TForm1::ShowGridBoxChange()
     NetArea->setGridShown(ShowGridBox->isChecked());
 }
 
-QPixmap TForm1::glyphFor(int code) const
+// The glyphs are compiled in, each the picture of one arrow.
+QPixmap TForm1::glyphFor(int code)
 {
     switch (code) {
-    case ArcCode::DownRight: return Image1->pixmap();
-    case ArcCode::Down: return Image2->pixmap();
-    case ArcCode::DownLeft: return Image3->pixmap();
-    case ArcCode::Left: return Image4->pixmap();
-    case ArcCode::UpLeft: return Image5->pixmap();
-    case ArcCode::Up: return Image6->pixmap();
-    case ArcCode::UpRight: return Image7->pixmap();
-    case ArcCode::Right: return Image8->pixmap();
+    case ArcCode::DownRight: return QPixmap(QStringLiteral(":/resources/down-right.bmp"));
+    case ArcCode::Down: return QPixmap(QStringLiteral(":/resources/down.bmp"));
+    case ArcCode::DownLeft: return QPixmap(QStringLiteral(":/resources/down-left.bmp"));
+    case ArcCode::Left: return QPixmap(QStringLiteral(":/resources/left.bmp"));
+    case ArcCode::UpLeft: return QPixmap(QStringLiteral(":/resources/up-left.bmp"));
+    case ArcCode::Up: return QPixmap(QStringLiteral(":/resources/up.bmp"));
+    case ArcCode::UpRight: return QPixmap(QStringLiteral(":/resources/up-right.bmp"));
+    case ArcCode::Right: return QPixmap(QStringLiteral(":/resources/right.bmp"));
     default: return {};
     }
+}
+
+TNetMode TForm1::mode() const
+{
+    if (inRunMode())
+        return TNetMode::Run;
+    return RadioButtonType->isChecked() ? TNetMode::ItemTypes : TNetMode::PlaceValues;
+}
+
+void TForm1::announce(const QString &text)
+{
+    ::announce(this, text);
+}
+
+// What a change is said against, kept only while a screen reader listens.
+std::optional<TNet> TForm1::netBeforeChange() const
+{
+    return QAccessible::isActive() ? std::optional<TNet>(net) : std::nullopt;
+}
+
+void TForm1::modeChanged()
+{
+    NetArea->setMode(mode());
+    announce(modeSentence(net, mode()));
 }
 
 // ---- Keyboard --------------------------------------------------------------
@@ -195,11 +246,15 @@ void TForm1::Shape1MouseUp(TItem &node, Qt::MouseButton button)
     if (inRunMode()) {
         if (node.State() != TItemState::Transition)
             return;
-        if (node.isMarked())
+        const bool fires = node.isMarked();
+        const std::optional<TNet> before = netBeforeChange();
+        if (fires)
             fire(node.X, node.Y);
         else
             showMessage(CannotFire);
         colorTransitions(true);
+        if (fires && before)
+            announce(firingSentence(*before, net, {node.X, node.Y}));
         return;
     }
 
@@ -224,8 +279,12 @@ void TForm1::Image1Click(CellPos cell)
     net.cell(cell).cycle();
     NetArea->updateCell(cell);
     // An arc turned during a run changes what may fire: keep the outlines true.
-    if (inRunMode())
+    if (inRunMode()) {
+        const std::optional<TNet> before = netBeforeChange();
         colorTransitions(true);
+        if (before)
+            announce(markChanges(*before, net));
+    }
 }
 
 // ---- Firing rule -----------------------------------------------------------
@@ -255,7 +314,7 @@ void TForm1::modifyValue(int I, int J, int N)
     NetArea->updateNode({I, J});
 }
 
-bool TForm1::autoStep()
+bool TForm1::autoStep(NodePos *fired)
 {
     const auto marked = [](const TItem &node) { return node.isMarked(); };
     const int M = int(std::ranges::count_if(net.Items, marked));
@@ -265,6 +324,8 @@ bool TForm1::autoStep()
     const auto chosen = std::ranges::find_if(net.Items, [&](const TItem &node) { return marked(node) && k-- == 0; });
     fire(chosen->X, chosen->Y);
     colorTransitions(true);
+    if (fired)
+        *fired = {chosen->X, chosen->Y};
     return true;
 }
 
@@ -272,23 +333,42 @@ bool TForm1::autoStep()
 
 void TForm1::RunButtonClick()
 {
-    runPanel->show();
+    // The keyboard on the run button or a covered control goes to the first
+    // button of the run panel.
+    const QWidget *focused = focusWidget();
+    const bool keyboardCovered = focused == RunButton || focused == RadioButtonType || focused == RadioChangeValue;
+    showRunPanel(true);
     RunButton->setEnabled(false);
+    if (keyboardCovered)
+        backToEditbutton->setFocus();
     colorTransitions(true);
+    modeChanged();
 }
 
 void TForm1::backToEditbuttonClick()
 {
     const bool keyboardInRunPanel = runPanel->isAncestorOf(focusWidget());
-    runPanel->hide();
+    showRunPanel(false);
     RunButton->setEnabled(true);
     // Give the keyboard back to the run button, not to whatever follows the
-    // hidden panel in tab order (Quit).
+    // hidden panel in tab order.
     if (keyboardInRunPanel)
         RunButton->setFocus();
     Timer1.stop();
     Button1->setText(StartAuto);
     colorTransitions(false);
+    modeChanged();
+}
+
+// The run panel lies over the radio buttons; while it shows they are hidden
+// too, so that neither Tab nor a screen reader finds what nobody can see.
+void TForm1::showRunPanel(bool shown)
+{
+    runPanel->setVisible(shown);
+    for (QRadioButton *covered : {RadioButtonType, RadioChangeValue}) {
+        covered->setVisible(!shown);
+        covered->setEnabled(!shown);
+    }
 }
 
 void TForm1::Button1Click()
@@ -298,12 +378,19 @@ void TForm1::Button1Click()
     else
         Timer1.start();
     Button1->setText(Timer1.isActive() ? StopAuto : StartAuto);
+    // Screen readers miss a new caption of the focused button.
+    announce(Button1->text());
 }
 
 void TForm1::Timer1Timer()
 {
-    if (autoStep())
+    const std::optional<TNet> before = netBeforeChange();
+    NodePos fired;
+    if (autoStep(&fired)) {
+        if (before)
+            announce(firingSentence(*before, net, fired));
         return;
+    }
     Timer1.stop();
     Button1->setText(StartAuto);
     showMessage(NetDied);
@@ -355,7 +442,8 @@ bool TForm1::openFile(const QString &path)
     }
     if (!FormCloseQuery())
         return false;
-    backToEditbuttonClick();
+    if (inRunMode())
+        backToEditbuttonClick();
     net = std::get<TNet>(read);
     NetArea->update();
     keepFile(path);
@@ -409,11 +497,4 @@ void TForm1::dropEvent(QDropEvent *event)
         return;
     event->acceptProposedAction();
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
-}
-
-// The announcement mechanism fills this in: screen readers hear what a
-// command has done ("Opened NAME.pnml").
-void TForm1::announce(const QString &text)
-{
-    Q_UNUSED(text);
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class TForm1 : public QWidget, private Ui_TForm1 {
     Q_OBJECT
@@ -27,8 +28,9 @@ public:
     void colorTransitions(bool B);
     void fire(int I, int J);
     void modifyValue(int I, int J, int N);
-    // Fires one marked transition chosen at random; false when none is marked.
-    bool autoStep();
+    // Fires one marked transition chosen at random, and says which; false
+    // when none is marked.
+    bool autoStep(NodePos *fired = nullptr);
 
     // Where chance comes from and where messages go; tests put their own here.
     std::function<std::uint32_t()> tickCount = millisecondsSinceBoot;
@@ -36,7 +38,12 @@ public:
     std::function<void(const QString &text)> showMessage;
 
     // The picture of an arrow code's glyph; none for no arc.
-    QPixmap glyphFor(int code) const;
+    static QPixmap glyphFor(int code);
+
+    // What a click on the net does now.
+    TNetMode mode() const;
+    // Tells a screen reader what just happened, without moving the keyboard.
+    void announce(const QString &text);
 
     // Opens a net file (PNML) in edit mode. The net on screen is replaced only
     // by a net read whole, and only once changes made since the last open or
@@ -45,8 +52,6 @@ public:
     // The file the net was last opened from or saved to, absolute; empty
     // while the net has met no file.
     const QString &fileName() const { return m_fileName; }
-    // Tells screen readers what a command has done.
-    void announce(const QString &text);
 
     // Where file names come from, where failures go, and who answers "Save
     // changes to NAME.pnml?"; tests put their own here.
@@ -84,6 +89,11 @@ private:
     void keepFile(const QString &path);
 
     bool inRunMode() const { return !runPanel->isHidden(); }
+    // The run panel and the controls it covers: only one of them can be seen and reached.
+    void showRunPanel(bool shown);
+    // The view, and whoever listens, learn of a new mode.
+    void modeChanged();
+    std::optional<TNet> netBeforeChange() const;
 
     QString m_fileName;
     TNet m_fileNet; // the net as last opened or saved, to tell a change

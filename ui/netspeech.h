@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The net in words, as a screen reader says it: what a sighted user sees at a
+// position, the mode, and what a firing or a turned arrow changed. Short, the
+// kind or arrow first and the place last, in the user's node columns and rows.
+#pragma once
+
+#include "net.h"
+#include "netmode.h"
+
+#include <QString>
+
+// "place, 2 tokens, column 3, row 1", "arrow right, columns 1 to 2, row 1",
+// "no arrow, columns 1 and 2, rows 1 and 2"; in run mode a transition says
+// whether it can fire.
+QString positionName(const TNet &net, CellPos p, TNetMode mode);
+
+// "Editing item types", "Editing place values", "Run mode".
+QString modeName(TNetMode mode);
+// "2 transitions can fire", "1 transition can fire", "no transition can fire".
+QString fireableWords(const TNet &net);
+// "Run mode, 2 transitions can fire"; the editing modes by their name.
+QString modeSentence(const TNet &net, TNetMode mode);
+
+// After a firing: "Fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row
+// 1: 1 token. 1 transition can fire." The places whose count changed, in the
+// order the lattice is scanned.
+QString firingSentence(const TNet &before, const TNet &after, NodePos fired);
+// The transitions whose mark changed other than by a firing: "Column 2 row 1
+// can fire now. Column 4 row 1 cannot fire now." Empty when none changed.
+QString markChanges(const TNet &before, const TNet &after);

@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "windowaccessible.h"
+
+#include "busguard.h"
+#include "netaccessible.h"
+#include "panel.h"
+
+#include <QAccessibleWidget>
+#include <QWindow>
+
+namespace {
+
+// What the window last said, as a notification that shows once for each
+// thing said: screen readers speak a notification as it shows.
+class TNotificationAccessible : public QAccessibleInterface {
+public:
+    TNotificationAccessible(QWidget *window, const QString &text)
+        : m_window(window)
+        , m_text(text)
+    {
+    }
+
+    bool isValid() const override { return m_window; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_window ? m_window->windowHandle() : nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_window); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !m_window || !m_window->isVisible();
+        return s;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    QString m_text;
+};
+
+// The main window: a frame whose last child is what it last said.
+class TWindowAccessible : public QAccessibleWidget {
+public:
+    explicit TWindowAccessible(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+    ~TWindowAccessible() override
+    {
+        if (m_notification)
+            QAccessible::deleteAccessibleInterface(m_notification);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + (m_notification ? 1 : 0); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (m_notification && index == QAccessibleWidget::childCount())
+            return QAccessible::accessibleInterface(m_notification);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (m_notification && child == QAccessible::accessibleInterface(m_notification))
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    // Each thing said is a new notification, with an identity of its own, so
+    // that no client reads an older text from its cache.
+    void say(const QString &text)
+    {
+        if (m_notification)
+            QAccessible::deleteAccessibleInterface(m_notification);
+        m_notification = QAccessible::registerAccessibleInterface(new TNotificationAccessible(widget(), text));
+        QAccessibleEvent shown(QAccessible::accessibleInterface(m_notification), QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    QAccessible::Id m_notification = 0;
+};
+
+QAccessibleInterface *programFactory(const QString &classname, QObject *object)
+{
+    if (QAccessibleInterface *net = netAccessible(object))
+        return net;
+    if (auto *panel = qobject_cast<TPanel *>(object))
+        return new QAccessibleWidget(panel, QAccessible::Pane);
+    if (classname == QLatin1String("TForm1") && object->isWidgetType())
+        return new TWindowAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(programFactory);
+        guardAccessibilityBus();
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void announce(QWidget *window, const QString &text)
+{
+    if (!QAccessible::isActive() || !window || text.isEmpty())
+        return;
+    if (auto *frame = dynamic_cast<TWindowAccessible *>(QAccessible::queryAccessibleInterface(window->window())))
+        frame->say(text);
+}

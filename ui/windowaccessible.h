@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The main window as screen readers find it: a frame (Qt gives a plain
+// widget the role of a filler), its panels as panels inside it, the net as a
+// group of named positions, and a notification that says what happened.
+#pragma once
+
+class QString;
+class QWidget;
+
+// Gives the window, its panels and the net their accessible interfaces. Call
+// it before the window is made: Qt keeps the first interface it finds.
+void installAccessibility();
+
+// Tells a screen reader what just happened in the window, without moving the
+// keyboard: "Run mode, 2 transitions can fire". Does nothing while no screen
+// reader listens.
+void announce(QWidget *window, const QString &text);
