@@ -21,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformdrag.h>
+#include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -116,6 +119,48 @@ bool dragAndDrop(QWindow *window, QPoint at, const QList<QUrl> &urls)
     return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {}).isAccepted();
 }
 
+// Offscreen nobody listens: while one of these lives, the test plays a screen
+// reader, telling Qt that one listens and noting what the window says.
+class ScreenReader {
+public:
+    ScreenReader()
+    {
+        if (!platform()) {
+            WindowFixture::failSetUp(QStringLiteral("the platform has no accessibility"));
+            return;
+        }
+        platform()->setActive(true);
+        QAccessible::installUpdateHandler(&listen);
+        said().clear();
+    }
+    ~ScreenReader()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        if (platform())
+            platform()->setActive(false);
+    }
+
+    // The notifications shown, in order.
+    static QStringList &said()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? integration->accessibility() : nullptr;
+    }
+    static void listen(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *shown = event->type() == QAccessible::ObjectShow ? event->accessibleInterface() : nullptr;
+        if (shown && shown->role() == QAccessible::Notification)
+            said() << shown->text(QAccessible::Name);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(WindowFixture::Mode)
@@ -135,6 +180,7 @@ private slots:
     void savedNameGetsTheSuffixWhenItLacksOne_data();
     void savedNameGetsTheSuffixWhenItLacksOne();
     void ctrlSSavesToTheOpenFileWithoutAsking();
+    void openingAndSavingAreSaidToAScreenReader();
 
     void changedNetIsLetGoOnlyAsTheUserAnswers_data();
     void changedNetIsLetGoOnlyAsTheUserAnswers();
@@ -331,6 +377,23 @@ void FilesTest::ctrlSSavesToTheOpenFileWithoutAsking()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     w.saveAs({}); // cancelled
     QCOMPARE(w.saveAsks, QStringList{path});
+}
+
+// What was done is said, once; a file that cannot be opened says its reason in
+// its own box, and nothing more is said.
+void FilesTest::openingAndSavingAreSaidToAScreenReader()
+{
+    FilesFixture w;
+    ScreenReader reader;
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    QCOMPARE(reader.said(), QStringList{"Opened lesson.pnml"});
+    w.saveAs(w.dir.filePath("second lesson"));
+    w.key(Qt::Key_S);
+    QCOMPARE(
+        reader.said(), QStringList({"Opened lesson.pnml", "Saved second lesson.pnml", "Saved second lesson.pnml"}));
+    w.open(w.dir.filePath("missing.pnml"));
+    QCOMPARE(w.warnings.size(), 1);
+    QCOMPARE(reader.said().size(), 3);
 }
 
 // ---- Letting a net go -----------------------------------------------------------------
