@@ -10,7 +10,8 @@ CMAKE_FLAGS ?=
 # What building and running need, what testing adds.
 BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
 # qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
-TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git
+# shared-mime-info: the packaging check builds a MIME database with the net files' type.
+TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.

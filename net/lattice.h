@@ -65,6 +65,24 @@ constexpr int cellTop(int r)
     return (r - 1) * YSIZE + YSTART;
 }
 
+// The centre of node column I and of node row J inside the net area, in
+// pixels: where the grid lines cross, and where a net file puts the node.
+constexpr int nodeCentreX(int I)
+{
+    return cellLeft(cellOf({I, 1}).c) + XSIZE / 2;
+}
+constexpr int nodeCentreY(int J)
+{
+    return cellTop(cellOf({1, J}).r) + YSIZE / 2;
+}
+
+// The last node column and row whose nodes lie within cell columns 1..p.c
+// and rows 1..p.r.
+constexpr NodePos lastNodeWithin(CellPos p)
+{
+    return {(p.c + 1) / 2, (p.r + 1) / 2};
+}
+
 // ---- Arc codes -------------------------------------------------------------
 
 enum class TCellClass { Vertical, Horizontal, Diagonal };

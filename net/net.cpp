@@ -45,3 +45,16 @@ TNet::TNet()
             if (isArcCell({c, r}))
                 Arrows(c, r) = TArcCell(noArcCode(cellClass({c, r})));
 }
+
+bool sameNet(const TNet &a, const TNet &b)
+{
+    for (int I = 1; I <= XCOUNT; ++I)
+        for (int J = 1; J <= YCOUNT; ++J)
+            if (a.state({I, J}) != b.state({I, J}) || a.value({I, J}) != b.value({I, J}))
+                return false;
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}) && a.code({c, r}) != b.code({c, r}))
+                return false;
+    return true;
+}

@@ -111,3 +111,7 @@ struct TNet {
     int value(NodePos n) const { return node(n).Value(); }
     int code(CellPos p) const { return cell(p).Tag(); }
 };
+
+// The same kinds, counts and arrows everywhere. Run mode's outlines are no
+// part of a net: they follow from the rest.
+bool sameNet(const TNet &a, const TNet &b);

@@ -94,6 +94,27 @@ manualPageIsClean)
     echo "$whatis" | grep -q ': "petrinet - [a-z]' || fail "the NAME line is not \"petrinet - what it does\": $whatis"
     gzip -dc "$page" | grep -q "^\.TH PETRINET 1 .*\"petrinet $version\"" || fail "the manual page is not of version $version"
     ;;
+netFilesHaveTheirType)
+    need update-mime-database shared-mime-info
+    entry=$share/applications/$id.desktop
+    package=$share/mime/packages/$id.xml
+    metainfo=$share/metainfo/$id.metainfo.xml
+    [ -f "$package" ] || fail "no $package"
+    type=$(sed -n 's/^MimeType=\(.*\);$/\1/p' "$entry")
+    [ -n "$type" ] || fail "the desktop entry opens no type of file"
+    grep -q '^Exec=petrinet %f$' "$entry" || fail "the desktop entry does not hand the program a file (Exec=petrinet %f)"
+    grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "the metainfo does not say the program opens $type"
+    # A database built from the package alone: it must be valid, and name the
+    # type by the file's suffix and by its root element.
+    mkdir -p "$root/mime/packages"
+    cp "$package" "$root/mime/packages/"
+    # (In the data folders it searches, so that it says nothing of them.)
+    said=$(XDG_DATA_HOME=$root update-mime-database "$root/mime" 2>&1) || fail "update-mime-database: $said"
+    [ -z "$said" ] || fail "update-mime-database: $said"
+    grep -q "^[0-9]*:$type:\*\.pnml$" "$root/mime/globs2" || fail "*.pnml is not of type $type"
+    grep -qx "http://www.pnml.org/version-2009/grammar/pnml pnml $type" "$root/mime/XMLnamespaces" ||
+        fail "a <pnml> of the PNML namespace is not of type $type"
+    ;;
 programAnnouncesItsDesktopId)
     # The running window is matched with its entry by this name.
     [ -x "$root/usr/bin/petrinet" ] || fail "no /usr/bin/petrinet"

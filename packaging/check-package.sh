@@ -21,6 +21,7 @@ contents=$(dpkg-deb --contents "$deb")
 echo "$contents"
 
 for file in /usr/bin/petrinet /usr/share/applications/$id.desktop /usr/share/metainfo/$id.metainfo.xml \
+    /usr/share/mime/packages/$id.xml \
     /usr/share/icons/hicolor/scalable/apps/$id.svg /usr/share/icons/hicolor/48x48/apps/$id.png \
     /usr/share/man/man1/petrinet.1.gz /usr/share/doc/petrinet/copyright /usr/share/doc/petrinet/changelog.gz; do
     echo "$contents" | grep -q " \.$file\$" || fail "no $file"

@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Answers the program's message boxes as a user would, noting what each one
-// showed. A box it cannot answer in time is closed anyway and noted, so a
-// test that opens one fails instead of waiting in the box's event loop.
+// showed: with OK, or with the button a test sets in answer. A box it cannot
+// answer in time is closed anyway and noted, so a test that opens one fails
+// instead of waiting in the box's event loop.
 #pragma once
 
 #include <QAbstractButton>
@@ -30,9 +31,12 @@ public:
         m_poll.start(5);
     }
 
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+
     QStringList texts, titles;
     QList<QMessageBox::Icon> icons;
     QList<int> buttonCounts;
+    QList<QMessageBox::StandardButtons> standardButtons;
     QList<QPoint> offCentre; // of the box's frame from its screen's middle
     QList<QWindow *> transientParents;
     int timedOut = 0;
@@ -60,14 +64,15 @@ private:
         titles << box->windowTitle();
         icons << box->icon();
         buttonCounts << int(box->buttons().size());
+        standardButtons << box->standardButtons();
         // The frame as the window manager has it now; the widget's copy follows
         // only when the box moves.
         offCentre << (window && box->screen()
                 ? window->frameGeometry().center() - box->screen()->availableGeometry().center()
                 : QPoint(INT_MAX / 2, INT_MAX / 2));
         transientParents << (window ? window->transientParent() : nullptr);
-        if (QAbstractButton *ok = box->button(QMessageBox::Ok))
-            ok->click();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
         else
             box->reject();
         m_box = nullptr;

@@ -3,14 +3,18 @@
 
 // The program as it is started: the real executable, run on the platform the
 // test runs on (offscreen unless one is chosen) with a probe plugin
-// (entryprobe.cpp) that reports its desktop file name, its window and the
-// window's icon once the window shows, then closes the window or clicks "Quit".
+// (entryprobe.cpp) that reports its desktop file name, its window, the
+// window's icon and the net it shows once the window shows, and any message
+// box before it, then closes the window or clicks "Quit". Started plain, and
+// with a net file on its command line.
 #include "firstdifference.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -35,8 +39,8 @@ struct ProgramRun {
 };
 
 // Runs the program with the probe, which ends it as `ending` says: "closing"
-// its window, or "clicking Quit".
-ProgramRun runProgram(const QByteArray &ending)
+// its window, or "clicking Quit"; with these arguments, in this folder.
+ProgramRun runProgram(const QByteArray &ending, const QStringList &arguments = {}, const QString &folder = {})
 {
     ProgramRun run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,7 +50,8 @@ ProgramRun runProgram(const QByteArray &ending)
     env.insert("QT_QPA_GENERIC_PLUGINS", ending == "clicking Quit" ? "entryprobe:quit" : "entryprobe");
     QProcess program;
     program.setProcessEnvironment(env);
-    program.start(PETRINET_EXECUTABLE, {});
+    program.setWorkingDirectory(folder);
+    program.start(PETRINET_EXECUTABLE, arguments);
     if (!program.waitForStarted(StartDeadline)) {
         run.failure = "did not start: " + program.errorString();
         return run;
@@ -98,6 +103,28 @@ ProgramRun runProgram(const QByteArray &ending)
     return run;
 }
 
+// The lines of a report with this key, their values.
+QStringList reportedAll(const ProgramRun &run, const QByteArray &key)
+{
+    QStringList values;
+    for (const QByteArray &line : run.report)
+        if (line.startsWith(key + ": "))
+            values << QString::fromUtf8(line.mid(key.size() + 2));
+    return values;
+}
+
+// A place with one token, a transition and an empty place, joined left to
+// right: written by hand as the standard has it.
+const QByteArray SmallNet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+                            "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">\n"
+                            "<place id=\"p1\"><graphics><position x=\"15\" y=\"15\"/></graphics>"
+                            "<initialMarking><text>1</text></initialMarking></place>\n"
+                            "<transition id=\"t1\"><graphics><position x=\"55\" y=\"15\"/></graphics></transition>\n"
+                            "<place id=\"p2\"><graphics><position x=\"95\" y=\"15\"/></graphics></place>\n"
+                            "<arc id=\"a1\" source=\"p1\" target=\"t1\"/><arc id=\"a2\" source=\"t1\" target=\"p2\"/>\n"
+                            "</page></net></pnml>\n";
+
 } // namespace
 
 class EntryTest : public QObject {
@@ -109,6 +136,10 @@ private slots:
     void desktopFileNameNamesTheInstalledEntry();
     void programEndsWithZeroWhenItsWindowCloses();
     void programEndsWithZeroWhenQuitIsClicked();
+    void programStartedPlainReadsAndWritesNoFile();
+    void programOpensTheNetFileOnItsCommandLine();
+    void programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet_data();
+    void programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet();
 
 private:
     QByteArray reported(const QByteArray &key) const;
@@ -179,6 +210,80 @@ void EntryTest::programEndsWithZeroWhenQuitIsClicked()
     const ProgramRun run = runProgram("clicking Quit");
     QVERIFY2(run.failure.isEmpty(), qPrintable("the program " + run.failure));
     QCOMPARE(run.exitCode, 0);
+}
+
+// As before files: no message, the empty net, nothing left in the folder it
+// ran in, and no question as it closes.
+void EntryTest::programStartedPlainReadsAndWritesNoFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const ProgramRun run = runProgram("closing", {}, folder.path());
+    QVERIFY2(run.failure.isEmpty(), qPrintable("the program " + run.failure));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(reportedAll(run, "box"), QStringList());
+    QCOMPARE(reportedAll(run, "window"), QStringList{WindowTitle});
+    QCOMPARE(reportedAll(run, "net"), QStringList{""});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// `petrinet lesson.pnml`, named from the folder the program starts in: its
+// net, as a screen reader hears it, under the file's name.
+void EntryTest::programOpensTheNetFileOnItsCommandLine()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("lesson.pnml"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(SmallNet) == SmallNet.size());
+    file.close();
+    const ProgramRun run = runProgram("closing", {"lesson.pnml"}, folder.path());
+    QVERIFY2(run.failure.isEmpty(), qPrintable("the program " + run.failure));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(reportedAll(run, "box"), QStringList());
+    QCOMPARE(reportedAll(run, "window"), QStringList{"lesson.pnml — " + WindowTitle});
+    QStringList net = reportedAll(run, "net").value(0).split("; ");
+    net.sort();
+    QCOMPARE(net,
+        QStringList({"arrow right, columns 1 to 2, row 1", "arrow right, columns 2 to 3, row 1",
+            "place, 1 token, column 1, row 1", "place, no tokens, column 3, row 1", "transition, column 2, row 1"}));
+}
+
+void EntryTest::programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("document"); // null: no such file; "folder": a folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a missing file") << "missing.pnml" << QByteArray() << "No such file or directory";
+    QTest::newRow("not a net file") << "notes.pnml" << QByteArray("Bring the nets of lesson 3.\n")
+                                    << "line 1, column 1: not a PNML file";
+    QTest::newRow("a net too large for the window")
+        << "wide.pnml" << QByteArray(SmallNet).replace("x=\"95\"", "x=\"895\"") << "place p2: it lies at (895, 15)";
+    QTest::newRow("a folder") << "lessons" << QByteArray("folder") << "a folder, not a file";
+}
+
+// The message first, over the window, then the empty net as without a file.
+void EntryTest::programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(name);
+    if (document == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    } else if (!document.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document) == document.size());
+    }
+    const ProgramRun run = runProgram("closing", {path});
+    QVERIFY2(run.failure.isEmpty(), qPrintable("the program " + run.failure));
+    QCOMPARE(run.exitCode, 0);
+    const QStringList boxes = reportedAll(run, "box");
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].startsWith("Cannot open " + path + ": ") && boxes[0].contains(reason), qPrintable(boxes[0]));
+    QCOMPARE(reportedAll(run, "window"), QStringList{WindowTitle});
+    QCOMPARE(reportedAll(run, "net"), QStringList{""});
 }
 
 QTEST_GUILESS_MAIN(EntryTest)

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The real main window, shown, driven through its window handle so that Qt
-// routes every press and release as it does for a user. Messages are
-// recorded here instead of opening a box.
+// routes every press and release as it does for a user. Messages and
+// warnings are recorded here instead of opening a box.
 //
 // A fixture that cannot set up fails the running test, which goes on to its
 // first failing check and ends; the binary goes on with the next test.
@@ -29,6 +29,7 @@ public:
         : messageBoxes(form.showMessage)
     {
         form.showMessage = [this](const QString &text) { messages << text; };
+        form.showWarning = [this](const QString &text) { warnings << text; };
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             failSetUp(QStringLiteral("the main window was never exposed"));
@@ -37,7 +38,7 @@ public:
     TForm1 form;
     // The window's own way of showing messages: real message boxes.
     const std::function<void(const QString &)> messageBoxes;
-    QStringList messages;
+    QStringList messages, warnings;
 
     // A control missing fails the test and gives a hidden stand-in, never null.
     template <class T = QWidget> T *control(const char *name)

@@ -10,6 +10,16 @@
 // to match the running window with its menu entry and icon.
 static const char DesktopId[] = "io.github.petrinet.simulator";
 
+// The net file named on the command line, if any: the first argument that is
+// no option. Qt has taken out the options it knows; others are ignored.
+static QString fileArgument(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1))
+        if (!argument.startsWith(QLatin1Char('-')))
+            return argument;
+    return {};
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -17,5 +27,9 @@ int main(int argc, char *argv[])
     app.setWindowIcon(QIcon(QStringLiteral(":/resources/petrinet.png"))); // MAINICON
     TForm1 form;
     form.show();
+    // Over the window: a file that cannot be opened says why, and the empty
+    // net stays.
+    if (const QString file = fileArgument(QCoreApplication::arguments()); !file.isEmpty())
+        form.openFile(file);
     return app.exec();
 }

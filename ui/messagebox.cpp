@@ -15,10 +15,11 @@ namespace {
 // A message box that belongs to its window (the window manager keeps it above
 // it, and on Wayland it cannot open behind it) but opens in the middle of the
 // screen rather than over the window.
-class TInformationBox : public QMessageBox {
+class TCentredBox : public QMessageBox {
 public:
-    TInformationBox(QWidget *window, const QString &title, const QString &text)
-        : QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, window)
+    TCentredBox(QWidget *window, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons)
+        : QMessageBox(
+            icon, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), text, buttons, window)
     {
     }
 
@@ -44,7 +45,24 @@ protected:
 
 void showInformation(QWidget *window, const QString &text)
 {
-    const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    TInformationBox box(window, title, text);
+    TCentredBox box(window, QMessageBox::Information, text, QMessageBox::Ok);
     box.exec();
+}
+
+void showWarning(QWidget *window, const QString &text)
+{
+    TCentredBox box(window, QMessageBox::Warning, text, QMessageBox::Ok);
+    box.exec();
+}
+
+QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text)
+{
+    TCentredBox box(
+        window, QMessageBox::Question, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    // A box closed otherwise (by the window manager, say) keeps the net.
+    const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
+    return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }

@@ -23,13 +23,13 @@ inline constexpr int GRID_LINE_LENGTH = 1000;
 inline constexpr auto VERT_BARS = [] {
     std::array<int, YCOUNT> tops{};
     for (int k = 1; k <= YCOUNT; ++k)
-        tops[k - 1] = cellTop(cellOf({1, k}).r) + YSIZE / 2;
+        tops[k - 1] = nodeCentreY(k);
     return tops;
 }();
 inline constexpr auto HORIZ_BARS = [] {
     std::array<int, XCOUNT> lefts{};
     for (int k = 1; k <= XCOUNT; ++k)
-        lefts[k - 1] = cellLeft(cellOf({k, 1}).c) + XSIZE / 2;
+        lefts[k - 1] = nodeCentreX(k);
     return lefts;
 }();
 

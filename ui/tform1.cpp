@@ -3,13 +3,21 @@
 
 #include "tform1.h"
 
+#include "filedialogs.h"
+#include "netaccessible.h"
 #include "netspeech.h"
+#include "pnml.h"
 #include "windowaccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 #include <algorithm>
@@ -49,6 +57,15 @@ bool isEnter(const QKeyEvent *event)
 {
     const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     return key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat();
+}
+
+// The one net file that is being dragged, if that is what it is.
+QString droppedNetFile(const QMimeData *data)
+{
+    if (!data || data->urls().size() != 1 || !data->urls().constFirst().isLocalFile())
+        return {};
+    const QString path = data->urls().constFirst().toLocalFile();
+    return withPnmlSuffix(path) == path ? path : QString();
 }
 
 } // namespace
@@ -103,6 +120,23 @@ TForm1::TForm1(QWidget *parent)
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     showMessage = [this](const QString &text) { showInformation(this, text); };
+    showWarning = [this](const QString &text) { ::showWarning(this, text); };
+    askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
+    askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
+    askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
+
+    // From every control and from the net: the net view leaves every key
+    // with Ctrl but Ctrl+Home and Ctrl+End to the window.
+    const auto shortcut = [this](QKeyCombination keys, void (TForm1::*handler)()) {
+        auto *s = new QShortcut(QKeySequence(keys), this);
+        s->setAutoRepeat(false);
+        connect(s, &QShortcut::activated, this, handler);
+    };
+    shortcut(Qt::CTRL | Qt::Key_O, &TForm1::FileOpenClick);
+    shortcut(Qt::CTRL | Qt::Key_S, &TForm1::FileSaveClick);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TForm1::FileSaveAsClick);
+    setAcceptDrops(true);
+    m_title = windowTitle();
 
     FormCreate();
 
@@ -365,4 +399,102 @@ void TForm1::Timer1Timer()
 void TForm1::BitBtn1Click()
 {
     close();
+}
+
+// ---- Files -----------------------------------------------------------------
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TForm1::FileOpenClick()
+{
+    const QString path = askOpenName(m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath());
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void TForm1::FileSaveClick()
+{
+    if (m_fileName.isEmpty())
+        FileSaveAsClick();
+    else
+        saveTo(m_fileName);
+}
+
+void TForm1::FileSaveAsClick()
+{
+    const QString path = askSaveName(m_fileName);
+    if (!path.isEmpty())
+        saveTo(withPnmlSuffix(path));
+}
+
+bool TForm1::openFile(const QString &path)
+{
+    TPnmlResult read = readPnmlFile(path, NetArea->reach());
+    if (const auto *error = std::get_if<TPnmlError>(&read)) {
+        showWarning(QStringLiteral("Cannot open %1.").arg(error->message()));
+        return false;
+    }
+    if (!FormCloseQuery())
+        return false;
+    if (inRunMode())
+        backToEditbuttonClick();
+    net = std::get<TNet>(read);
+    NetArea->update();
+    keepFile(path);
+    announce(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool TForm1::saveTo(const QString &path)
+{
+    if (const std::optional<TPnmlError> error = writePnmlFile(path, net)) {
+        showWarning(QStringLiteral("Cannot save %1.").arg(error->message()));
+        return false;
+    }
+    keepFile(path);
+    announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+    return true;
+}
+
+bool TForm1::FormCloseQuery()
+{
+    if (m_fileName.isEmpty() || sameNet(net, m_fileNet))
+        return true;
+    switch (askSaveChanges(QStringLiteral("Save changes to %1?").arg(QFileInfo(m_fileName).fileName()))) {
+    case QMessageBox::Save: return saveTo(m_fileName);
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+// The net on screen is the file's now: the title names it, and a change is
+// told from this copy.
+void TForm1::keepFile(const QString &path)
+{
+    m_fileName = QFileInfo(path).absoluteFilePath();
+    m_fileNet = net;
+    setWindowTitle(QFileInfo(m_fileName).fileName() + QStringLiteral(" — ") + m_title);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedNetFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+// Opened once the drop is over, so that the program that dragged the file
+// is not kept waiting by a question or a message.
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedNetFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }

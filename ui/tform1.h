@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window: the net area, the controls beneath it, and the handlers
-// that edit and run the net.
+// that edit and run the net, open it from a file and save it to one.
 #pragma once
 
 #include "chance.h"
@@ -45,9 +45,27 @@ public:
     // Tells a screen reader what just happened, without moving the keyboard.
     void announce(const QString &text);
 
+    // Opens a net file (PNML) in edit mode. The net on screen is replaced only
+    // by a net read whole, and only once changes made since the last open or
+    // save are saved or let go (Cancel keeps them); else it stays as it was.
+    bool openFile(const QString &path);
+    // The file the net was last opened from or saved to, absolute; empty
+    // while the net has met no file.
+    const QString &fileName() const { return m_fileName; }
+
+    // Where file names come from, where failures go, and who answers "Save
+    // changes to NAME.pnml?"; tests put their own here.
+    std::function<QString(const QString &folder)> askOpenName;
+    std::function<QString(const QString &proposed)> askSaveName;
+    std::function<void(const QString &text)> showWarning;
+    std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void FormCreate();
@@ -60,10 +78,24 @@ private:
     void Timer1Timer();
     void BitBtn1Click();
 
+    // Files: Ctrl+O, Ctrl+S and Ctrl+Shift+S.
+    void FileOpenClick();
+    void FileSaveClick();
+    void FileSaveAsClick();
+    bool saveTo(const QString &path);
+    // Whether the net may be let go: asks to save the changes made since the
+    // last open or save; false on Cancel or a failed save.
+    bool FormCloseQuery();
+    void keepFile(const QString &path);
+
     bool inRunMode() const { return !runPanel->isHidden(); }
     // The run panel and the controls it covers: only one of them can be seen and reached.
     void showRunPanel(bool shown);
     // The view, and whoever listens, learn of a new mode.
     void modeChanged();
     std::optional<TNet> netBeforeChange() const;
+
+    QString m_fileName;
+    TNet m_fileNet; // the net as last opened or saved, to tell a change
+    QString m_title; // the title while no file is open
 };

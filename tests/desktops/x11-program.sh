@@ -86,13 +86,20 @@ trap 'stop_program; rm -f "$program_log" "$said"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# start_program [NAME=VALUE...]: starts $program on xcb, with Qt's own scale
-# and style whatever the user's (they would move and resize things) and the
-# given environment; sets $window to its main window once that shows and the
-# window manager has framed it. Fails, saying why, after 10 s.
+# start_program [NAME=VALUE...] [-- ARGUMENT...]: starts $program on xcb,
+# with Qt's own scale and style whatever the user's (they would move and
+# resize things), the given environment and arguments; sets $window to its
+# main window, titled $title, once that shows and the window manager has
+# framed it. Fails, saying why, after 10 s.
 start_program() {
+    local settings=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
     env -u QT_SCALE_FACTOR -u QT_SCREEN_SCALE_FACTORS -u QT_FONT_DPI -u QT_STYLE_OVERRIDE \
-        QT_QPA_PLATFORM=xcb "$@" "$program" >"$program_log" 2>&1 &
+        QT_QPA_PLATFORM=xcb "${settings[@]}" "$program" "$@" >"$program_log" 2>&1 &
     pid=$!
     window=""
     if ! wait_for 10 has_window_titled "$title"; then
@@ -118,6 +125,27 @@ ends_with_status_0() {
     [ $status -eq 0 ] || {
         echo "exit status $status; program output:"
         cat "$program_log"
+        return 1
+    }
+}
+
+# ---- The program as a screen reader sees it --------------------------------------
+
+# Its accessible objects, one a line (accessible-objects); the program joins
+# the bus when started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1.
+accessible() { "$(dirname "${BASH_SOURCE[0]}")/accessible-objects" "$pid"; }
+
+# A message box's text: the labels in the alert that shows; box_says TEXT.
+box_text() {
+    accessible | awk -F '\t' 'box && $1 <= box { box = 0 }
+        $2 == "alert" && $5 ~ /showing/ { box = $1; next }
+        box && $2 == "label" { print $3 }'
+}
+box_says() {
+    local text
+    text=$(box_text)
+    [ "$text" = "$1" ] || {
+        echo "the box says \"$text\""
         return 1
     }
 }

@@ -1,0 +1,684 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The window with files: Ctrl+O, Ctrl+S and Ctrl+Shift+S from every control,
+// the title, opening into edit mode, saving in either mode, the question
+// before a changed net is let go (a real message box), a failed open or save,
+// files dropped on the window, and Qt's file dialogs.
+#include "boxanswerer.h"
+#include "firstdifference.h"
+#include "netdifference.h"
+#include "pnml.h"
+#include "windowfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformdrag.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
+
+namespace {
+
+const QString Title = QStringLiteral("Petri net simulator");
+
+// Hand-written files in tests/pnml and the nets they hold.
+const QString Lesson = QStringLiteral("standard-with-a-page");
+const TextNet LessonNet{"3>T>o"};
+const QString Other = QStringLiteral("no-page");
+const TextNet OtherNet{"T", "v", "o"};
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The net a file holds, as the program reads it.
+TNet netIn(const QString &path)
+{
+    const TPnmlResult read = readPnmlFile(path);
+    if (const auto *error = std::get_if<TPnmlError>(&read)) {
+        QTest::qFail(qPrintable("cannot read back " + error->message()), __FILE__, __LINE__);
+        return TNet();
+    }
+    return std::get<TNet>(read);
+}
+
+// A window with a folder of its own for files, whose file names come from the
+// test: what it asked for is noted.
+struct FilesFixture : WindowFixture {
+    FilesFixture()
+    {
+        if (!dir.isValid())
+            failSetUp(QStringLiteral("no temporary folder"));
+        form.askOpenName = [this](const QString &folder) {
+            openAsks << folder;
+            return std::exchange(openName, QString());
+        };
+        form.askSaveName = [this](const QString &proposed) {
+            saveAsks << proposed;
+            return std::exchange(saveName, QString());
+        };
+    }
+
+    // A copy of a sample file in the folder, under a name.
+    QString copy(const QString &sample, const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(sample), path))
+            failSetUp(QStringLiteral("cannot copy %1").arg(sample));
+        return path;
+    }
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(window(), key, modifiers);
+    }
+    // Ctrl+O answered with path.
+    void open(const QString &path)
+    {
+        openName = path;
+        key(Qt::Key_O);
+    }
+    // Ctrl+Shift+S answered with path.
+    void saveAs(const QString &path)
+    {
+        saveName = path;
+        key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    bool inRunMode() { return !control("runPanel")->isHidden(); }
+
+    QTemporaryDir dir;
+    QString openName, saveName; // the next answers
+    QStringList openAsks, saveAsks;
+};
+
+// Through the window handle, as a desktop's drag and drop reaches a window.
+bool dragAndDrop(QWindow *window, QPoint at, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPlatformDragQtResponse entered
+        = QWindowSystemInterface::handleDrag(window, &data, at, Qt::CopyAction, Qt::LeftButton, {});
+    if (!entered.isAccepted()) {
+        QWindowSystemInterface::handleDrag(window, nullptr, at, Qt::CopyAction, Qt::NoButton, {}); // leaves
+        return false;
+    }
+    return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {}).isAccepted();
+}
+
+// Offscreen nobody listens: while one of these lives, the test plays a screen
+// reader, telling Qt that one listens and noting what the window says.
+class ScreenReader {
+public:
+    ScreenReader()
+    {
+        if (!platform()) {
+            WindowFixture::failSetUp(QStringLiteral("the platform has no accessibility"));
+            return;
+        }
+        platform()->setActive(true);
+        QAccessible::installUpdateHandler(&listen);
+        said().clear();
+    }
+    ~ScreenReader()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        if (platform())
+            platform()->setActive(false);
+    }
+
+    // The notifications shown, in order.
+    static QStringList &said()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        return integration ? integration->accessibility() : nullptr;
+    }
+    static void listen(QAccessibleEvent *event)
+    {
+        QAccessibleInterface *shown = event->type() == QAccessible::ObjectShow ? event->accessibleInterface() : nullptr;
+        if (shown && shown->role() == QAccessible::Notification)
+            said() << shown->text(QAccessible::Name);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(WindowFixture::Mode)
+Q_DECLARE_METATYPE(TextNet)
+
+class FilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shortcutReachesItsCommandFromEveryControl_data();
+    void shortcutReachesItsCommandFromEveryControl();
+    void titleNamesTheFileOpenedOrSaved();
+    void openingShowsTheFilesNetInEditMode_data();
+    void openingShowsTheFilesNetInEditMode();
+    void savingWritesTheCountsReachedInEitherMode_data();
+    void savingWritesTheCountsReachedInEitherMode();
+    void savedNameGetsTheSuffixWhenItLacksOne_data();
+    void savedNameGetsTheSuffixWhenItLacksOne();
+    void ctrlSSavesToTheOpenFileWithoutAsking();
+    void openingAndSavingAreSaidToAScreenReader();
+
+    void changedNetIsLetGoOnlyAsTheUserAnswers_data();
+    void changedNetIsLetGoOnlyAsTheUserAnswers();
+    void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data();
+    void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion();
+    void failedOpenLeavesTheWindowAsItWas_data();
+    void failedOpenLeavesTheWindowAsItWas();
+    void failedSaveSaysWhyAndKeepsTheWindowOpen();
+
+    void droppedNetFileOpens_data();
+    void droppedNetFileOpens();
+    void fileDialogsShowPetriNetsAndSaveWithTheSuffix();
+};
+
+// ---- Shortcuts ------------------------------------------------------------------
+
+void FilesTest::shortcutReachesItsCommandFromEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("runMode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("asks"); // "open" or "save"
+    const struct {
+        const char *name;
+        bool runMode;
+    } controls[]
+        = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
+            {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *asks;
+    } shortcuts[]
+        = {{"Ctrl+O", Qt::Key_O, Qt::ControlModifier, "open"}, {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "save"},
+            {"Ctrl+Shift+S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "save"}};
+    for (const auto &c : controls)
+        for (const auto &s : shortcuts)
+            QTest::addRow("%s from %s%s", s.name, c.name, c.runMode ? " in run mode" : "")
+                << c.name << c.runMode << int(s.key) << int(s.modifiers.toInt()) << s.asks;
+}
+
+// With no file open, each asks for a name once, wherever the keyboard is.
+void FilesTest::shortcutReachesItsCommandFromEveryControl()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, runMode);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, asks);
+    FilesFixture w;
+    if (runMode)
+        w.enter(WindowFixture::Mode::Run);
+    if (control == "NetArea") {
+        QVERIFY(w.tabIntoNet());
+    } else {
+        QWidget *focused = w.control(control.toLatin1());
+        focused->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(focused->hasFocus());
+    }
+    const TNet before = w.form.net;
+    w.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.openAsks.size(), asks == "open" ? 1 : 0);
+    QCOMPARE(w.saveAsks.size(), asks == "save" ? 1 : 0);
+    QVERIFY(sameNet(w.form.net, before));
+    QCOMPARE(w.inRunMode(), runMode);
+}
+
+// ---- Opening and saving -----------------------------------------------------------
+
+// The file's name and the program's while a file is open; the program's alone before.
+void FilesTest::titleNamesTheFileOpenedOrSaved()
+{
+    FilesFixture w;
+    QCOMPARE(w.form.windowTitle(), Title);
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
+    QCOMPARE(w.window()->title(), "lesson.pnml — " + Title);
+    w.saveAs(w.dir.filePath("second lesson.pnml"));
+    QCOMPARE(w.form.windowTitle(), "second lesson.pnml — " + Title);
+    w.open(w.dir.filePath("missing.pnml"));
+    QCOMPARE(w.warnings.size(), 1);
+    QCOMPARE(w.form.windowTitle(), "second lesson.pnml — " + Title);
+}
+
+void FilesTest::openingShowsTheFilesNetInEditMode_data()
+{
+    QTest::addColumn<WindowFixture::Mode>("mode");
+    QTest::addColumn<bool>("autoRun");
+    QTest::newRow("from Edit item types") << WindowFixture::Mode::ItemTypes << false;
+    QTest::newRow("from Edit place values") << WindowFixture::Mode::PlaceValues << false;
+    QTest::newRow("from run mode") << WindowFixture::Mode::Run << false;
+    QTest::newRow("from an auto run") << WindowFixture::Mode::Run << true;
+}
+
+// As "Back to editing" leaves it, with the file's net drawn as if by hand.
+void FilesTest::openingShowsTheFilesNetInEditMode()
+{
+    QFETCH(WindowFixture::Mode, mode);
+    QFETCH(bool, autoRun);
+    FilesFixture w;
+    w.draw(TextNet{"1>T>o"});
+    w.enter(mode);
+    if (autoRun)
+        w.click(w.at(w.control("Button1")));
+    QCOMPARE(w.form.Timer1.isActive(), autoRun);
+
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QVERIFY(!w.inRunMode());
+    QVERIFY(w.control("RunButton")->isEnabled());
+    QVERIFY(!w.form.Timer1.isActive());
+    QCOMPARE(w.control<QPushButton>("Button1")->text(), QString("Start auto"));
+    QCOMPARE(w.control<QRadioButton>("RadioChangeValue")->isChecked(), mode == WindowFixture::Mode::PlaceValues);
+    const QString difference = netDifference(w.form.net, LessonNet);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    for (const TItem &node : w.form.net.Items)
+        QVERIFY(!node.isMarked());
+
+    WindowFixture drawn;
+    drawn.draw(LessonNet);
+    const QString shown = firstDifference(w.shownNetPicture(), drawn.shownNetPicture());
+    QVERIFY2(shown.isEmpty(), qPrintable("the screen does not show the file's net: " + shown));
+}
+
+void FilesTest::savingWritesTheCountsReachedInEitherMode_data()
+{
+    QTest::addColumn<bool>("runMode");
+    QTest::addColumn<TextNet>("saved");
+    QTest::newRow("edit mode") << false << TextNet{"2>T>o"};
+    QTest::newRow("run mode, after a firing") << true << TextNet{"1>T>1"};
+}
+
+void FilesTest::savingWritesTheCountsReachedInEitherMode()
+{
+    QFETCH(bool, runMode);
+    QFETCH(TextNet, saved);
+    FilesFixture w;
+    w.draw(TextNet{"2>T>o"});
+    if (runMode) {
+        w.enter(WindowFixture::Mode::Run);
+        w.clickNode(2, 1);
+    }
+    w.saveName = w.dir.filePath("lesson.pnml");
+    w.key(Qt::Key_S);
+    QCOMPARE(w.saveAsks.size(), 1);
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    const QString difference = netDifference(netIn(w.dir.filePath("lesson.pnml")), saved);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QCOMPARE(w.inRunMode(), runMode);
+    QCOMPARE(w.form.fileName(), w.dir.filePath("lesson.pnml"));
+}
+
+void FilesTest::savedNameGetsTheSuffixWhenItLacksOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no suffix") << "lesson"
+                               << "lesson.pnml";
+    QTest::newRow("the suffix") << "lesson.pnml"
+                                << "lesson.pnml";
+    QTest::newRow("the suffix in capitals") << "lesson.PNML"
+                                            << "lesson.PNML";
+    QTest::newRow("another suffix") << "lesson.xml"
+                                    << "lesson.xml.pnml";
+    QTest::newRow("a dot in the name") << "week 3.lesson"
+                                       << "week 3.lesson.pnml";
+}
+
+void FilesTest::savedNameGetsTheSuffixWhenItLacksOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    FilesFixture w;
+    w.saveAs(w.dir.filePath(typed));
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList{saved});
+    QCOMPARE(w.form.windowTitle(), saved + " — " + Title);
+}
+
+// Once a file is open, Ctrl+S writes to it; Ctrl+Shift+S still asks.
+void FilesTest::ctrlSSavesToTheOpenFileWithoutAsking()
+{
+    FilesFixture w;
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    w.open(path);
+    w.clickNode(1, 2); // a place below the first one
+    w.key(Qt::Key_S);
+    QCOMPARE(w.saveAsks, QStringList());
+    TextNet changed = LessonNet;
+    changed.setState({1, 2}, TItemState::Place);
+    const QString difference = netDifference(netIn(path), changed);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    w.saveAs({}); // cancelled
+    QCOMPARE(w.saveAsks, QStringList{path});
+}
+
+// What was done is said, once; a file that cannot be opened says its reason in
+// its own box, and nothing more is said.
+void FilesTest::openingAndSavingAreSaidToAScreenReader()
+{
+    FilesFixture w;
+    ScreenReader reader;
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    QCOMPARE(reader.said(), QStringList{"Opened lesson.pnml"});
+    w.saveAs(w.dir.filePath("second lesson"));
+    w.key(Qt::Key_S);
+    QCOMPARE(
+        reader.said(), QStringList({"Opened lesson.pnml", "Saved second lesson.pnml", "Saved second lesson.pnml"}));
+    w.open(w.dir.filePath("missing.pnml"));
+    QCOMPARE(w.warnings.size(), 1);
+    QCOMPARE(reader.said().size(), 3);
+}
+
+// ---- Letting a net go -----------------------------------------------------------------
+
+void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    for (const char *how : {"close box", "Quit", "opening another file"}) {
+        QTest::addRow("%s, Save", how) << how << QMessageBox::Save;
+        QTest::addRow("%s, Discard", how) << how << QMessageBox::Discard;
+        QTest::addRow("%s, Cancel", how) << how << QMessageBox::Cancel;
+    }
+}
+
+// A real box asks once: Save writes the changes and goes on, Discard goes on
+// and leaves the file, Cancel keeps the window, the net and the file.
+void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(QMessageBox::StandardButton, answer);
+    FilesFixture w; // the question is the window's own box
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    const QString other = w.copy(Other, "other.pnml");
+    w.open(path);
+    w.clickNode(1, 2);
+    const TNet changed = w.form.net;
+    const QByteArray before = contents(path);
+
+    BoxAnswerer boxes;
+    boxes.answer = answer;
+    if (how == "close box")
+        w.window()->close();
+    else if (how == "Quit")
+        w.click(w.at(w.control("BitBtn1")));
+    else
+        w.open(other);
+
+    QCOMPARE(boxes.texts, QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(boxes.titles, QStringList{"tst_files"});
+    QCOMPARE(boxes.icons, QList<QMessageBox::Icon>{QMessageBox::Question});
+    QCOMPARE(boxes.standardButtons.value(0), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(boxes.timedOut, 0);
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+
+    if (answer == QMessageBox::Save)
+        QVERIFY(sameNet(netIn(path), changed));
+    else
+        QCOMPARE(contents(path), before);
+    const bool goesOn = answer != QMessageBox::Cancel;
+    if (how == "opening another file") {
+        QVERIFY(w.form.isVisible());
+        QCOMPARE(w.form.fileName(), goesOn ? other : path);
+        const QString difference = goesOn ? netDifference(w.form.net, OtherNet) : netDifference(w.form.net, changed);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    } else {
+        QCOMPARE(w.form.isVisible(), !goesOn);
+        if (!goesOn)
+            QVERIFY(sameNet(w.form.net, changed));
+    }
+}
+
+void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data()
+{
+    QTest::addColumn<QString>("history");
+    QTest::newRow("drawn, never saved or opened") << "drawn";
+    QTest::newRow("opened") << "opened";
+    QTest::newRow("opened, changed and changed back by hand") << "changed back";
+    QTest::newRow("opened, changed and saved") << "saved";
+    QTest::newRow("opened, changed and saved under another name") << "saved as";
+    QTest::newRow("opened, run mode entered") << "run";
+}
+
+// "Changed" is a difference from the net as last opened or saved, and a net
+// that met no file closes as it always did.
+void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion()
+{
+    QFETCH(QString, history);
+    FilesFixture w;
+    int questions = 0;
+    w.form.askSaveChanges = [&questions](const QString &) {
+        ++questions;
+        return QMessageBox::Cancel;
+    };
+    if (history == "drawn") {
+        w.clickNode(1, 1);
+        w.clickCell(2, 1);
+    } else {
+        w.open(w.copy(Lesson, "lesson.pnml"));
+    }
+    if (history == "changed back")
+        for (int k = 0; k < 3; ++k) // empty, place, transition, empty
+            w.clickNode(5, 5);
+    if (history == "saved" || history == "saved as") {
+        w.clickNode(5, 5);
+        if (history == "saved")
+            w.key(Qt::Key_S);
+        else
+            w.saveAs(w.dir.filePath("copy.pnml"));
+    }
+    if (history == "run")
+        w.enter(WindowFixture::Mode::Run);
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    w.window()->close();
+    QCOMPARE(questions, 0);
+    QVERIFY(!w.form.isVisible());
+}
+
+void FilesTest::failedOpenLeavesTheWindowAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("document"); // null: the path names no file
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not XML") << QByteArray("place p1, transition t1\n") << "notes.pnml"
+                             << "line 1, column 1: not a PNML file";
+    QTest::newRow("arc between non-neighbours")
+        << QByteArray("<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place>"
+                      "<transition id=\"t\"><graphics><position x=\"95\" y=\"15\"/></graphics></transition>"
+                      "<arc id=\"a7\" source=\"p\" target=\"t\"/></net></pnml>")
+        << "far.pnml"
+        << "arc a7: it joins p (column 1, row 1) and t (column 3, row 1), which are not neighbours";
+    QTest::newRow("a missing file") << QByteArray() << "missing.pnml"
+                                    << "No such file or directory";
+    QTest::newRow("a folder") << QByteArray("folder") << "folder.pnml"
+                              << "a folder, not a file";
+}
+
+// In run mode, with a file open and counts changed by a firing: the message
+// names the file and says why; the net, the screen, the mode and the title
+// stay, and no question comes.
+void FilesTest::failedOpenLeavesTheWindowAsItWas()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    FilesFixture w;
+    int questions = 0;
+    w.form.askSaveChanges = [&questions](const QString &) {
+        ++questions;
+        return QMessageBox::Discard;
+    };
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    w.enter(WindowFixture::Mode::Run);
+    w.clickNode(2, 1);
+    const TNet before = w.form.net;
+    const QImage screen = w.shownNetPicture();
+    const QString path = w.dir.filePath(name);
+    if (document == "folder") {
+        QVERIFY(QDir(w.dir.path()).mkdir(name));
+    } else if (!document.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document) == document.size());
+    }
+
+    w.open(path);
+    QCOMPARE(w.warnings.size(), 1);
+    QVERIFY2(w.warnings[0].startsWith("Cannot open " + path + ": "), qPrintable(w.warnings[0]));
+    QVERIFY2(w.warnings[0].contains(reason), qPrintable(w.warnings[0]));
+    QCOMPARE(questions, 0);
+    QVERIFY(sameNet(w.form.net, before));
+    const QString shown = firstDifference(w.shownNetPicture(), screen);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QVERIFY(w.inRunMode());
+    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
+    QCOMPARE(w.form.fileName(), w.dir.filePath("lesson.pnml"));
+}
+
+// A save that fails says why; when it was the answer to the question before
+// closing, the window stays open with the net.
+void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
+{
+    FilesFixture w;
+    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Save; };
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    w.open(path);
+    QVERIFY(QDir(w.dir.path()).mkdir("taken.pnml"));
+    w.saveAs(w.dir.filePath("taken.pnml"));
+    QCOMPARE(
+        w.warnings, QStringList{"Cannot save " + w.dir.filePath("taken.pnml") + ": Filename refers to a directory."});
+    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
+
+    w.clickNode(1, 2);
+    const TNet changed = w.form.net;
+    QVERIFY(QFile::remove(path) && QDir(w.dir.path()).mkdir("lesson.pnml")); // the file is gone, a folder in its place
+    w.window()->close();
+    QCOMPARE(w.warnings.size(), 2);
+    QVERIFY2(w.warnings[1].startsWith("Cannot save " + path), qPrintable(w.warnings[1]));
+    QVERIFY(w.form.isVisible());
+    QVERIFY(sameNet(w.form.net, changed));
+}
+
+// ---- Drag and drop -------------------------------------------------------------------------
+
+void FilesTest::droppedNetFileOpens_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("files");
+    QTest::addColumn<bool>("opens");
+    for (const char *where : {"NetArea", "BitBtn1", "ControlArea"})
+        QTest::addRow("a net file on %s", where) << where << "lesson.pnml" << true;
+    QTest::newRow("a net file with its suffix in capitals") << "NetArea"
+                                                            << "LESSON.PNML" << true;
+    QTest::newRow("another file") << "NetArea"
+                                  << "lesson.txt" << false;
+    QTest::newRow("two net files") << "NetArea"
+                                   << "lesson.pnml other.pnml" << false;
+}
+
+// One net file dropped anywhere on the window opens as Ctrl+O opens it; the
+// window takes nothing else.
+void FilesTest::droppedNetFileOpens()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, files);
+    QFETCH(bool, opens);
+    FilesFixture w;
+    QList<QUrl> urls;
+    for (const QString &name : files.split(' '))
+        urls << QUrl::fromLocalFile(w.copy(Lesson, name));
+    const bool accepted = dragAndDrop(w.window(), w.at(w.control(where.toLatin1())), urls);
+    QCOMPARE(accepted, opens);
+    if (opens) {
+        QTRY_COMPARE_WITH_TIMEOUT(w.form.fileName(), w.dir.filePath(files), 5000);
+        const QString difference = netDifference(w.form.net, LessonNet);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(w.form.fileName(), QString());
+    }
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+}
+
+// ---- Qt's dialogs ------------------------------------------------------------------------------
+
+// The window's own dialogs show Petri net files; a name typed without the
+// suffix is saved with it; a file chosen opens.
+void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
+{
+    WindowFixture w;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList filters;
+    QString suffix, typed = dir.filePath("lesson"), chosen;
+    // Answers the dialog that opens next as a user does: notes what it shows,
+    // types the file's name and presses Enter.
+    const auto answer = [&](const QString &file) {
+        auto *poll = new QTimer(&w.form);
+        QObject::connect(poll, &QTimer::timeout, poll, [=, &filters, &suffix] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->deleteLater();
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return WindowFixture::failSetUp(QStringLiteral("the file dialog has no field for a name"));
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        poll->start(10);
+    };
+
+    w.draw(TextNet{"1>T"});
+    answer(typed);
+    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
+    QCOMPARE(suffix, QString("pnml"));
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QCOMPARE(w.form.fileName(), typed + ".pnml");
+    QVERIFY(sameNet(netIn(typed + ".pnml"), w.form.net));
+
+    filters.clear();
+    QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Lesson), dir.filePath("chosen.pnml")));
+    answer(dir.filePath("chosen.pnml"));
+    // A window manager gives the window the keyboard back as the dialog
+    // goes; where there is none, the test does.
+    w.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
+    QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
+    const QString difference = netDifference(w.form.net, LessonNet);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+PETRINET_TEST_MAIN(FilesTest, 1)
+#include "tst_files.moc"

@@ -1,0 +1,1022 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The net's files, with no window: a net saved and opened again is the same
+// net; the file written keeps the rules of the PNML standard, checked here by
+// those rules; files of other writers open; bad files are refused with the
+// element and the reason; and a save that fails leaves the old file as it was.
+#include "netdifference.h"
+#include "netpicture.h"
+#include "pnml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <array>
+#include <climits>
+#include <random>
+#include <set>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+// The part of the lattice the window shows, as its view reports it: cell
+// columns 1..24 and rows 1..13, that is node columns 1..12 and rows 1..7.
+const QSize WindowReach(24, 13);
+constexpr int ShownColumns = 12, ShownRows = 7;
+
+// The arrow codes of each kind of cell, the first one no arrow.
+const std::vector<int> VerticalCodes{0, 1, 2}, HorizontalCodes{5, 6, 7}, DiagonalCodes{10, 11, 12, 13, 14};
+
+const std::vector<int> &codesOf(CellPos p)
+{
+    return p.c % 2 == 1 ? VerticalCodes : p.r % 2 == 1 ? HorizontalCodes : DiagonalCodes;
+}
+
+// ---- Nets ---------------------------------------------------------------------
+
+// Counts from every range a place can reach: none, a few, the largest there
+// is, and below zero (a firing along an arrow turned after the last marking).
+int randomCount(std::mt19937 &rng)
+{
+    switch (rng() % 8) {
+    case 0:
+    case 1: return 0;
+    case 2: return 1 + int(rng() % 99);
+    case 3: return INT_MAX;
+    case 4: return int(rng() % INT_MAX);
+    case 5: return -1;
+    case 6: return -1 - int(rng() % 1000);
+    default: return INT_MIN;
+    }
+}
+
+// Random kinds, counts and arrows over cell columns 1..cells.width() and rows
+// 1..cells.height(). In run mode the transitions that can fire are outlined,
+// some fire, and the outlines follow, as a user's clicks would leave them.
+TNet randomNet(std::mt19937 &rng, QSize cells, bool runMode)
+{
+    TNet net;
+    for (int I = 1; 2 * I - 1 <= cells.width() && I <= XCOUNT; ++I)
+        for (int J = 1; 2 * J - 1 <= cells.height() && J <= YCOUNT; ++J) {
+            TItem &node = net.node({I, J});
+            node.setState(std::array{TItemState::Empty, TItemState::Place, TItemState::Transition}[rng() % 3]);
+            if (node.State() == TItemState::Place)
+                node.setValue(randomCount(rng));
+        }
+    for (int c = 1; c <= cells.width(); ++c)
+        for (int r = 1; r <= cells.height(); ++r)
+            if (isArcCell({c, r}))
+                net.cell({c, r}) = TArcCell(codesOf({c, r})[rng() % codesOf({c, r}).size()]);
+    if (!runMode)
+        return net;
+    const auto outline = [&] {
+        for (TItem &node : net.Items)
+            if (node.State() == TItemState::Transition)
+                node.setMarked(transitionEnabled(net, {node.X, node.Y}));
+    };
+    outline();
+    for (int firing = 0; firing < 20; ++firing) {
+        std::vector<NodePos> marked;
+        for (const TItem &node : net.Items)
+            if (node.isMarked())
+                marked.push_back({node.X, node.Y});
+        if (marked.empty())
+            break;
+        fireTransition(net, marked[rng() % marked.size()],
+            [&](NodePos p, int delta) { net.node(p).setValue(addTokens(net.value(p), delta)); });
+        outline();
+    }
+    return net;
+}
+
+// What a random net shows of what a round trip must keep.
+QString missingFromRandomNet(const TNet &net, bool wholeLattice)
+{
+    std::set<TItemState> kinds;
+    std::set<int> codes;
+    bool largest = false, negative = false, pastTheEdge = false;
+    for (const TItem &node : net.Items) {
+        kinds.insert(node.State());
+        largest |= node.Value() == INT_MAX;
+        negative |= node.Value() < 0;
+    }
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r})) {
+                codes.insert(net.code({c, r}));
+                pastTheEdge |= (c >= 2 * XCOUNT || r >= 2 * YCOUNT) && !isNoArc(net.code({c, r}));
+            }
+    if (kinds.size() != 3)
+        return QStringLiteral("not every kind of node");
+    if (codes.size() != 11)
+        return QStringLiteral("not every arrow code");
+    if (!largest || !negative)
+        return QStringLiteral("no count of 2147483647, or none below 0");
+    if (wholeLattice && !pastTheEdge)
+        return QStringLiteral("no arrow past the lattice's last column or row");
+    return {};
+}
+
+// ---- The standard's rules ------------------------------------------------------
+
+const QString PnmlNamespace = QStringLiteral("http://www.pnml.org/version-2009/grammar/pnml");
+const QString PtNetType = QStringLiteral("http://www.pnml.org/version-2009/grammar/ptnet");
+
+struct Element {
+    QString ns, name, text;
+    QXmlStreamAttributes attributes;
+    std::vector<Element> children;
+    qint64 line = 0;
+
+    QString attribute(const char *key) const { return attributes.value(QLatin1String(key)).toString(); }
+    bool has(const char *key) const { return attributes.hasAttribute(QLatin1String(key)); }
+    std::vector<const Element *> all(const char *childName) const
+    {
+        std::vector<const Element *> found;
+        for (const Element &child : children)
+            if (child.name == QLatin1String(childName))
+                found.push_back(&child);
+        return found;
+    }
+    const Element *first(const char *childName) const
+    {
+        const auto found = all(childName);
+        return found.empty() ? nullptr : found.front();
+    }
+};
+
+bool readElement(QXmlStreamReader &xml, Element &element)
+{
+    element.ns = xml.namespaceUri().toString();
+    element.name = xml.name().toString();
+    element.attributes = xml.attributes();
+    element.line = xml.lineNumber();
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            element.children.emplace_back();
+            if (!readElement(xml, element.children.back()))
+                return false;
+        } else if (xml.isCharacters()) {
+            element.text += xml.text();
+        } else if (xml.isEndElement()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every way the document breaks the rules of ISO/IEC 15909-2 for P/T nets
+// (its RELAX NG grammar, ptnet.pntd) and of XML names and references: none
+// for a standard file.
+QStringList standardViolations(const QByteArray &document)
+{
+    QStringList wrong;
+    const auto rule = [&](bool kept, const QString &what) {
+        if (!kept)
+            wrong << what;
+    };
+    rule(document.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), "no XML declaration of UTF-8 first");
+    QXmlStreamReader xml(document);
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    Element root;
+    if (!xml.isStartElement() || !readElement(xml, root) || xml.hasError())
+        return wrong << QStringLiteral("not well-formed: %1").arg(xml.errorString());
+
+    static const QRegularExpression xmlName(QStringLiteral("^[A-Za-z_][A-Za-z0-9._-]*$"));
+    static const QRegularExpression plainDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    static const QRegularExpression nonNegative(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression positive(QStringLiteral("^0*[1-9][0-9]*$"));
+    QHash<QString, QString> ids; // id -> element name
+    std::vector<const Element *> arcs;
+
+    // Outside toolspecific elements every element is the standard's.
+    std::function<void(const Element &)> walk = [&](const Element &e) {
+        rule(e.ns == PnmlNamespace,
+            QStringLiteral("<%1> at line %2 is not in the PNML namespace").arg(e.name).arg(e.line));
+        if (e.has("id")) {
+            const QString id = e.attribute("id");
+            rule(xmlName.match(id).hasMatch(), QStringLiteral("id \"%1\" is not an XML name").arg(id));
+            rule(!ids.contains(id), QStringLiteral("id %1 is not unique").arg(id));
+            ids.insert(id, e.name);
+        }
+        if (e.name == QLatin1String("toolspecific")) {
+            rule(e.has("tool") && e.has("version"), QStringLiteral("a toolspecific without tool and version"));
+            return;
+        }
+        for (const Element &child : e.children)
+            walk(child);
+    };
+    walk(root);
+
+    const auto label = [&](const Element &owner, const char *name, const QRegularExpression &form,
+                           const QString &what) {
+        const auto labels = owner.all(name);
+        rule(labels.size() <= 1, QStringLiteral("%1 has two <%2>").arg(owner.attribute("id"), QLatin1String(name)));
+        for (const Element *l : labels) {
+            const Element *text = l->first("text");
+            rule(text && form.match(text->text.trimmed()).hasMatch(),
+                QStringLiteral("the %1 of %2 is not %3").arg(QLatin1String(name), owner.attribute("id"), what));
+        }
+    };
+    const auto node = [&](const Element &e) {
+        rule(e.has("id"), QStringLiteral("a <%1> without id").arg(e.name));
+        const Element *graphics = e.first("graphics");
+        const Element *position = graphics ? graphics->first("position") : nullptr;
+        rule(!graphics || position, QStringLiteral("graphics of %1 without position").arg(e.attribute("id")));
+        if (position)
+            rule(plainDecimal.match(position->attribute("x")).hasMatch()
+                    && plainDecimal.match(position->attribute("y")).hasMatch(),
+                QStringLiteral("position of %1 is not two plain decimals").arg(e.attribute("id")));
+        for (const Element *name : e.all("name"))
+            rule(name->first("text"), QStringLiteral("a name of %1 without text").arg(e.attribute("id")));
+        if (e.name == QLatin1String("place"))
+            label(e, "initialMarking", nonNegative, "a non-negative integer");
+        else
+            rule(!e.first("initialMarking"), QStringLiteral("transition %1 has a marking").arg(e.attribute("id")));
+    };
+    std::function<void(const Element &)> page = [&](const Element &p) {
+        rule(p.has("id"), "a page without id");
+        static const QStringList allowed{"name", "toolspecific", "graphics", "place", "transition", "arc",
+            "referencePlace", "referenceTransition", "page"};
+        for (const Element &child : p.children) {
+            rule(allowed.contains(child.name), QStringLiteral("<%1> in a page").arg(child.name));
+            if (child.name == QLatin1String("place") || child.name == QLatin1String("transition"))
+                node(child);
+            else if (child.name == QLatin1String("arc"))
+                arcs.push_back(&child);
+            else if (child.name == QLatin1String("page"))
+                page(child);
+        }
+    };
+
+    rule(root.name == QLatin1String("pnml"), QStringLiteral("the root is <%1>").arg(root.name));
+    rule(!root.children.empty(), "no net");
+    for (const Element &net : root.children) {
+        rule(net.name == QLatin1String("net"), QStringLiteral("<%1> in pnml").arg(net.name));
+        rule(net.has("id"), "a net without id");
+        rule(net.attribute("type") == PtNetType, QStringLiteral("net type \"%1\"").arg(net.attribute("type")));
+        rule(net.all("page").size() == 1, QStringLiteral("%1 pages in the net").arg(net.all("page").size()));
+        for (const Element &child : net.children) {
+            rule(QStringList{"name", "toolspecific", "page"}.contains(child.name),
+                QStringLiteral("<%1> in a net").arg(child.name));
+            if (child.name == QLatin1String("page"))
+                page(child);
+        }
+    }
+    for (const Element *arc : arcs) {
+        const QString id = arc->attribute("id");
+        for (const char *end : {"source", "target"}) {
+            const QString named = ids.value(arc->attribute(end));
+            rule(named == QLatin1String("place") || named == QLatin1String("transition"),
+                QStringLiteral("the %1 of arc %2 names no place or transition").arg(QLatin1String(end), id));
+        }
+        label(*arc, "inscription", positive, "a positive integer");
+    }
+    return wrong;
+}
+
+// ---- Files and processes --------------------------------------------------------
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Some faults cannot be staged by every user: root reads and writes whatever
+// the permissions say, and only root mounts a small disk. Such a test runs
+// again, alone, in a child process of this binary that can stage it. Returns
+// true where the test is to go on: here, if this process can stage it, or in
+// that child; else the test passes, fails or skips with the child.
+enum class Stage { Here, AsUser, OnOwnMounts };
+const char ChildVariable[] = "PETRINET_STAGED_CHILD";
+
+bool staged(Stage stage)
+{
+    if (stage == Stage::Here || qEnvironmentVariableIsSet(ChildVariable))
+        return true;
+    if (stage == Stage::AsUser && geteuid() != 0)
+        return true;
+    // As a user namespace's ordinary user, root's override of permissions
+    // does not reach; as its root, the child may mount in its own namespace.
+    const QStringList how = stage == Stage::AsUser ? QStringList{"--user", "--map-user=1000", "--map-group=1000"}
+                                                   : QStringList{"--user", "--map-root-user", "--mount"};
+    QString test = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag())
+        test += QLatin1Char(':') + QString::fromLatin1(QTest::currentDataTag());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(ChildVariable, "1");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("unshare"), how + QStringList{"--", QCoreApplication::applicationFilePath(), test});
+    if (!child.waitForStarted(10'000)) {
+        QTest::qSkip(
+            qPrintable("cannot start unshare (util-linux) to stage this: " + child.errorString()), __FILE__, __LINE__);
+        return false;
+    }
+    if (!child.waitForFinished(60'000)) {
+        child.kill();
+        child.waitForFinished(10'000);
+        QTest::qFail("the child that stages this test did not end within 60 s", __FILE__, __LINE__);
+        return false;
+    }
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (!output.contains(QLatin1String("Start testing"))) {
+        QTest::qSkip(qPrintable("this machine gives no user namespace to stage this in: " + output.trimmed()), __FILE__,
+            __LINE__);
+        return false;
+    }
+    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+        && output.contains(QLatin1String("PASS   : ")) && !output.contains(QLatin1String("SKIP   : "));
+    if (!passed)
+        QTest::qFail(
+            qPrintable("in a child staged with unshare " + how.join(' ') + ":\n" + output), __FILE__, __LINE__);
+    return false;
+}
+
+// A net that fills the window: every shown node a place or transition, every
+// shown arc cell an arrow. Its file is the largest the window makes.
+TNet fullNet()
+{
+    TNet net;
+    for (int I = 1; I <= ShownColumns; ++I)
+        for (int J = 1; J <= ShownRows; ++J) {
+            net.node({I, J}).setState((I + J) % 2 ? TItemState::Transition : TItemState::Place);
+            if ((I + J) % 2 == 0)
+                net.node({I, J}).setValue(1000000 + I * J);
+        }
+    for (int c = 1; c <= WindowReach.width(); ++c)
+        for (int r = 1; r <= WindowReach.height(); ++r)
+            if (isArcCell({c, r}))
+                net.cell({c, r}) = TArcCell(codesOf({c, r})[1 + (c + r) % (codesOf({c, r}).size() - 1)]);
+    return net;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(TNet)
+Q_DECLARE_METATYPE(TextNet)
+
+class PnmlTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void randomNetComesBackExactlyFromItsFile_data();
+    void randomNetComesBackExactlyFromItsFile();
+    void writtenFileKeepsTheStandardsRules_data();
+    void writtenFileKeepsTheStandardsRules();
+    void standardRulesCatchWhatTheyAreFor_data();
+    void standardRulesCatchWhatTheyAreFor();
+    void writtenFileHoldsArcsAndCountsAsOtherToolsReadThem();
+
+    void otherWritersFileOpensToTheNetItDescribes_data();
+    void otherWritersFileOpensToTheNetItDescribes();
+    void badFileIsRefusedNamingElementAndReason_data();
+    void badFileIsRefusedNamingElementAndReason();
+    void whatIsNoNetFileIsRefusedUnread_data();
+    void whatIsNoNetFileIsRefusedUnread();
+    void fileWithoutReadPermissionIsRefused();
+
+    void failedSaveLeavesTheOldFileByteForByte_data();
+    void failedSaveLeavesTheOldFileByteForByte();
+    void saveReplacesTheOldFileAndKeepsItsPermissions();
+};
+
+// ---- Round trip ------------------------------------------------------------------
+
+void PnmlTest::randomNetComesBackExactlyFromItsFile_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::addColumn<QSize>("cells");
+    QTest::addColumn<bool>("runMode");
+    for (uint seed = 1; seed <= 12; ++seed)
+        for (bool runMode : {false, true}) {
+            const char *mode = runMode ? "run" : "edit";
+            QTest::addRow("seed %u, window's part, %s mode", seed, mode) << seed << WindowReach << runMode;
+            QTest::addRow("seed %u, whole lattice, %s mode", seed, mode) << seed << QSize(41, 21) << runMode;
+        }
+}
+
+// Kinds, counts and every arrow code, also arrows that touch empty nodes or
+// leave the lattice and counts below zero: saved and opened, the same net,
+// in edit mode.
+void PnmlTest::randomNetComesBackExactlyFromItsFile()
+{
+    QFETCH(uint, seed);
+    QFETCH(QSize, cells);
+    QFETCH(bool, runMode);
+    std::mt19937 rng(seed);
+    const TNet net = randomNet(rng, cells, runMode);
+    const QString missing = missingFromRandomNet(net, cells != WindowReach);
+    QVERIFY2(missing.isEmpty(), qPrintable("the random net has " + missing + ": pick other seeds"));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("random.pnml");
+    const std::optional<TPnmlError> saved = writePnmlFile(path, net);
+    QVERIFY2(!saved, qPrintable(saved ? saved->message() : QString()));
+    const TPnmlResult opened = readPnmlFile(path, cells);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
+    const TNet &back = std::get<TNet>(opened);
+    const QString difference = netDifference(back, net);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    for (const TItem &node : back.Items)
+        QVERIFY2(!node.isMarked(), qPrintable(QStringLiteral("node (%1, %2) is outlined").arg(node.X).arg(node.Y)));
+}
+
+// ---- The file as other tools see it ----------------------------------------------
+
+void PnmlTest::writtenFileKeepsTheStandardsRules_data()
+{
+    QTest::addColumn<TNet>("net");
+    QTest::newRow("empty net") << TNet();
+    QTest::newRow("full window") << fullNet();
+    for (uint seed = 1; seed <= 6; ++seed) {
+        std::mt19937 rng(seed);
+        QTest::addRow("random, seed %u", seed) << randomNet(rng, QSize(41, 21), seed % 2);
+    }
+}
+
+void PnmlTest::writtenFileKeepsTheStandardsRules()
+{
+    QFETCH(TNet, net);
+    const QStringList wrong = standardViolations(pnmlFromNet(net));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+}
+
+void PnmlTest::standardRulesCatchWhatTheyAreFor_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("broken");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">"
+                            "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">";
+    const QByteArray page = "<page id=\"g\">";
+    const QByteArray tail = "</page></net></pnml>";
+    const QByteArray place = "<place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place>";
+    QTest::newRow("standard") << head + page + place + tail << "";
+    QTest::newRow("no namespace") << QByteArray(head).replace(
+                                         " xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"", "")
+            + page + tail << "not in the PNML namespace";
+    QTest::newRow("other net type") << QByteArray(head).replace("ptnet", "symmetricnet") + page + tail << "net type";
+    QTest::newRow("no page") << head + place + "</net></pnml>"
+                             << "0 pages";
+    QTest::newRow("two pages") << head + page + "</page><page id=\"h\">" + tail << "2 pages";
+    QTest::newRow("id of a digit first") << head + page + QByteArray(place).replace("\"p\"", "\"1\"") + tail
+                                         << "not an XML name";
+    QTest::newRow("id used twice") << head + page + place + place + tail << "not unique";
+    QTest::newRow("arc to a missing id") << head + page + place + "<arc id=\"a\" source=\"p\" target=\"q\"/>" + tail
+                                         << "names no place";
+    QTest::newRow("negative marking") << head + page
+            + QByteArray(place).replace("</place>", "<initialMarking><text>-1</text></initialMarking></place>")
+            + tail << "non-negative";
+    QTest::newRow("inscription 0") << head + page + place
+            + "<transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription>"
+              "</arc>"
+            + tail << "positive";
+    QTest::newRow("position with exponent")
+        << head + page + QByteArray(place).replace("x=\"15\"", "x=\"1.5e1\"") + tail << "plain decimals";
+}
+
+// The rules above fail the faults they name, so a file they pass has none.
+void PnmlTest::standardRulesCatchWhatTheyAreFor()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, broken);
+    const QStringList wrong = standardViolations(document);
+    if (broken.isEmpty())
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    else
+        QVERIFY2(wrong.join('\n').contains(broken), qPrintable("found only: " + wrong.join('\n')));
+}
+
+// Standard arcs for arrows between places and transitions, each node at its
+// centre in the window with a readable name, a place's count as its marking;
+// the rest in this program's own toolspecific element, which names it.
+void PnmlTest::writtenFileHoldsArcsAndCountsAsOtherToolsReadThem()
+{
+    // A place with 2 tokens feeds a transition that feeds an empty place, to
+    // which an empty node points up; below, a place with a count below 0.
+    TextNet picture{
+        "2>T>o",
+        "    ^",
+        "o    ",
+    };
+    picture.setValue({1, 2}, -3);
+    TNet net;
+    for (TItem &n : net.Items) {
+        n.setState(picture.state({n.X, n.Y}));
+        n.setValue(picture.value({n.X, n.Y}));
+    }
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}))
+                net.cell({c, r}) = TArcCell(picture.code({c, r}));
+
+    QXmlStreamReader xml(pnmlFromNet(net));
+    Element root;
+    while (!xml.atEnd() && !xml.isStartElement())
+        xml.readNext();
+    QVERIFY(readElement(xml, root));
+    const Element *netElement = root.first("net");
+    QVERIFY(netElement);
+    const Element *page = netElement->first("page");
+    QVERIFY(page);
+
+    // (I, J) lies at ((I-1)*40+15, (J-1)*40+15), the centre of its square.
+    struct Node {
+        QString element, x, y, marking;
+    };
+    const QMap<QString, Node> want{
+        {"n1_1", {"place", "15", "15", "2"}},
+        {"n2_1", {"transition", "55", "15", ""}},
+        {"n3_1", {"place", "95", "15", ""}},
+        {"n1_2", {"place", "15", "55", ""}},
+    };
+    QMap<QString, Node> got;
+    for (const Element &e : page->children) {
+        if (e.name != QLatin1String("place") && e.name != QLatin1String("transition"))
+            continue;
+        const Element *position = e.first("graphics") ? e.first("graphics")->first("position") : nullptr;
+        QVERIFY2(position, qPrintable(e.attribute("id")));
+        const Element *name = e.first("name");
+        QVERIFY2(name && name->first("text") && !name->first("text")->text.trimmed().isEmpty(),
+            qPrintable(e.attribute("id") + " has no name"));
+        const Element *marking = e.first("initialMarking");
+        got.insert(e.attribute("id"),
+            {e.name, position->attribute("x"), position->attribute("y"),
+                marking && marking->first("text") ? marking->first("text")->text : QString()});
+    }
+    QCOMPARE(got.keys(), want.keys());
+    for (const QString &id : want.keys()) {
+        QCOMPARE(got[id].element, want[id].element);
+        QCOMPARE(got[id].x, want[id].x);
+        QCOMPARE(got[id].y, want[id].y);
+        QCOMPARE(got[id].marking, want[id].marking);
+    }
+
+    QStringList arcs;
+    for (const Element *arc : page->all("arc"))
+        arcs << arc->attribute("source") + "->" + arc->attribute("target");
+    arcs.sort();
+    QCOMPARE(arcs, QStringList({"n1_1->n2_1", "n2_1->n3_1"}));
+
+    const auto tools = netElement->all("toolspecific");
+    QCOMPARE(tools.size(), size_t(1));
+    QCOMPARE(tools[0]->attribute("tool"), QString("Petri net simulator"));
+    QCOMPARE(tools[0]->attribute("version"), QString(PETRINET_VERSION));
+    QStringList own;
+    for (const Element &e : tools[0]->children)
+        own << e.name;
+    own.sort();
+    // The arrow from the empty node below n3_1, and the count below zero.
+    QCOMPARE(own, QStringList({"arrow", "tokens"}));
+}
+
+// ---- Files of other writers -------------------------------------------------------
+
+void PnmlTest::otherWritersFileOpensToTheNetItDescribes_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<TextNet>("net");
+
+    // Files written by hand in tests/pnml, each as one kind of writer does.
+    const auto sample = [](const char *name) { return contents(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(name)); };
+    QTest::newRow("standard, with a page") << sample("standard-with-a-page") << TextNet{"3>T>o"};
+    QTest::newRow("no namespace") << sample("no-namespace") << TextNet{"  T", " e ", "1  "};
+    QTest::newRow("no page") << sample("no-page") << TextNet{"T", "v", "o"};
+    QTest::newRow("nested pages") << sample("nested-pages") << TextNet{"2    ", " c   ", "  T>o"};
+    QTest::newRow("older namespace and P/T type") << sample("older-namespace-and-type") << TextNet{"T<4"};
+    QTest::newRow("the core model's type") << sample("core-model-type") << TextNet{"o"};
+    QTest::newRow("spaces around numbers") << sample("spaces-around-numbers") << TextNet{"7<T"};
+    // The standard's own example puts nodes at 20 and 60: half a node off
+    // the lattice's points at most, they land on the nearest.
+    QTest::newRow("positions within half a node of the lattice")
+        << sample("positions-near-lattice-points")
+        << TextNet{"o T o", "", "", "", "", "", "", "", "", "", "", "", "                      o"};
+    QTest::newRow("other tools' parts skipped") << sample("other-tools-parts") << TextNet{"o"};
+    QTest::newRow("ids that are not XML names") << sample("ids-that-are-not-xml-names") << TextNet{"o>T"};
+    TextNet own{"o>.", "", "T"};
+    own.setValue({1, 1}, -2);
+    QTest::newRow("this program's own part: arrows to empty nodes, counts below zero") << sample("own-part") << own;
+
+    // The accented name is in Latin-1, as declared: not UTF-8, and not refused.
+    QTest::newRow("another encoding, declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                                                              "<pnml><net id=\"n\" type=\"http://www.pnml.org/"
+                                                              "version-2009/grammar/ptnet\"><page id=\"g\">"
+                                                              "<place id=\"p\"><name><text>caf\xE9</text></name>"
+                                                              "<graphics><position x=\"15\" y=\"15\"/></graphics>"
+                                                              "</place></page></net></pnml>\n")
+                                                << TextNet{"o"};
+}
+
+// Each opens, in the window's part of the lattice, to the net its picture shows.
+void PnmlTest::otherWritersFileOpensToTheNetItDescribes()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(TextNet, net);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("other.pnml");
+    QVERIFY(writeFile(path, document));
+    const TPnmlResult opened = readPnmlFile(path, WindowReach);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
+    const QString difference = netDifference(std::get<TNet>(opened), net);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// ---- Bad files ----------------------------------------------------------------------
+
+void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("element"); // what the error's element starts with
+    QTest::addColumn<QString>("reason"); // a part of its reason
+
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+                            "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">\n"
+                            "<page id=\"g\">\n";
+    const QByteArray tail = "</page>\n</net>\n</pnml>\n";
+    const QByteArray body = head.mid(head.indexOf('\n') + 1); // head without its declaration
+    // Nodes at (I, J): ((I-1)*40+15, (J-1)*40+15).
+    const auto place = [](const char *id, int x, int y, const QByteArray &marking = {}) {
+        QByteArray p = QByteArray("<place id=\"") + id + "\"><graphics><position x=\"" + QByteArray::number(x)
+            + "\" y=\"" + QByteArray::number(y) + "\"/></graphics>";
+        if (!marking.isNull())
+            p += "<initialMarking><text>" + marking + "</text></initialMarking>";
+        return p + "</place>\n";
+    };
+    const auto transition = [](const char *id, int x, int y) {
+        return QByteArray("<transition id=\"") + id + "\"><graphics><position x=\"" + QByteArray::number(x) + "\" y=\""
+            + QByteArray::number(y) + "\"/></graphics></transition>\n";
+    };
+    const auto arc = [](const char *id, const char *source, const char *target, const QByteArray &weight = {}) {
+        QByteArray a = QByteArray("<arc id=\"") + id + "\" source=\"" + source + "\" target=\"" + target + "\">";
+        if (!weight.isNull())
+            a += "<inscription><text>" + weight + "</text></inscription>";
+        return a + "</arc>\n";
+    };
+    const QByteArray pt = place("p1", 15, 15) + transition("t1", 55, 15);
+
+    QTest::newRow("not XML") << QByteArray("Petri net: p1 -> t1 -> p2\n") << "line 1, column 1"
+                             << "not a PNML file";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "the file is empty";
+    QTest::newRow("only spaces") << QByteArray(" \n\n ") << "line 3"
+                                 << "not a PNML file: no element";
+    QTest::newRow("truncated") << (head + pt + tail).left(head.size() + 40) << "line 5"
+                               << "the file is cut off";
+    QTest::newRow("a different root") << QByteArray("<?xml version=\"1.0\"?>\n<svg width=\"10\"/>\n") << "line 2"
+                                      << "a <svg>, not a <pnml>";
+    QTest::newRow("no net") << QByteArray("<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"/>") << ""
+                            << "holds no net";
+    QTest::newRow("two nets") << head + pt + "</page></net>\n<net id=\"second\"><page id=\"h\"/></net></pnml>\n"
+                              << "net second"
+                              << "a second net";
+    QTest::newRow("trailing content") << head + pt + tail + "<pnml/>\n"
+                                      << "line 10"
+                                      << "not well-formed XML";
+    QTest::newRow("mismatched tags") << head + "<place id=\"p1\"></transition>\n" + tail << "line 5"
+                                     << "not well-formed XML";
+    QTest::newRow("an entity XML does not know")
+        << head + "<place id=\"p1\"><name><text>a&nbsp;b</text></name></place>\n" + tail << "line 5"
+        << "Entity 'nbsp' not declared";
+    QTest::newRow("a net of another type")
+        << QByteArray(head).replace("grammar/ptnet", "grammar/symmetricnet") + pt + tail << "net n"
+        << "only place/transition nets";
+    QTest::newRow("duplicate ids") << head + place("p1", 15, 15) + transition("p1", 55, 15) + tail << "line 6"
+                                   << "the id p1 is used twice";
+    QTest::newRow("node without id") << head + "<place><graphics><position x=\"15\" y=\"15\"/></graphics></place>\n"
+            + tail << "line 5"
+                                     << "a <place> without an id";
+    QTest::newRow("node without position")
+        << head + "<place id=\"p1\"><name><text>p</text></name></place>\n" + tail << "place p1"
+        << "no position";
+    QTest::newRow("position not a number") << head
+            + "<place id=\"p1\"><graphics><position x=\"left\" y=\"15\"/>"
+              "</graphics></place>\n"
+            + tail << "place p1"
+                                           << "x \"left\" is not a number";
+    QTest::newRow("arc to a missing id") << head + pt + arc("a1", "p1", "t9") + tail << "arc a1"
+                                         << "target t9 is the id of no element";
+    QTest::newRow("arc to a page") << head + pt + arc("a1", "p1", "g") + tail << "arc a1"
+                                   << "names a page, not a place or transition";
+    QTest::newRow("arc without source") << head + pt + "<arc id=\"a1\" target=\"t1\"/>\n" + tail << "arc a1"
+                                        << "no source";
+    QTest::newRow("arc between non-neighbours")
+        << head + place("p1", 15, 15) + transition("t1", 95, 15) + arc("a1", "p1", "t1") + tail << "arc a1"
+        << "p1 (column 1, row 1) and t1 (column 3, row 1), which are not neighbours";
+    QTest::newRow("arc across the lattice")
+        << head + place("p1", 15, 15) + transition("t1", 455, 255) + arc("a1", "t1", "p1") + tail << "arc a1"
+        << "not neighbours";
+    QTest::newRow("arc from a node to itself") << head + pt + arc("a1", "p1", "p1") + tail << "arc a1"
+                                               << "joins p1 to itself";
+    QTest::newRow("two arcs between the same nodes")
+        << head + pt + arc("a1", "p1", "t1") + arc("a2", "t1", "p1") + tail << "arc a2"
+        << "where arc a1 lies already";
+    QTest::newRow("crossing diagonals") << head + pt + place("p2", 15, 55) + transition("t2", 55, 55)
+            + arc("a1", "p1", "t2") + arc("a2", "p2", "t1") + tail
+                                        << "arc a2"
+                                        << "where arc a1 lies already";
+    QTest::newRow("weight 0") << head + pt + arc("a1", "p1", "t1", "0") + tail << "arc a1"
+                              << "weight 0: only weight 1 can be shown";
+    QTest::newRow("weight 2") << head + pt + arc("a1", "p1", "t1", "2") + tail << "arc a1"
+                              << "weight 2: only weight 1 can be shown";
+    QTest::newRow("weight not a number") << head + pt + arc("a1", "p1", "t1", "two") + tail << "arc a1"
+                                         << "weight \"two\" is not a whole number";
+    QTest::newRow("inscription without text") << head + pt
+            + "<arc id=\"a1\" source=\"p1\" target=\"t1\"><inscription><value>2</value></inscription></arc>\n" + tail
+                                              << "arc a1"
+                                              << "its <inscription> holds no <text>";
+    QTest::newRow("negative marking") << head + place("p1", 15, 15, "-1") + tail << "place p1"
+                                      << "marking -1 is negative";
+    QTest::newRow("marking too large") << head + place("p1", 15, 15, "2147483648") + tail << "place p1"
+                                       << "marking 2147483648 is too large: a place shows at most 2147483647";
+    QTest::newRow("marking not a number") << head + place("p1", 15, 15, "Default,3") + tail << "place p1"
+                                          << "marking \"Default,3\" is not a whole number";
+    QTest::newRow("node right of the window") << head + place("p1", 495, 15) + tail << "place p1"
+                                              << "outside the part of the lattice the window shows: columns 1 to 12";
+    QTest::newRow("node below the window") << head + place("p1", 15, 295) + tail << "place p1"
+                                           << "rows 1 to 7";
+    QTest::newRow("node left of the lattice") << head + place("p1", -25, 15) + tail << "place p1"
+                                              << "outside the part";
+    QTest::newRow("node far off") << head
+            + "<place id=\"p1\"><graphics><position x=\"1e300\" y=\"15\"/></graphics>"
+              "</place>\n"
+            + tail << "place p1"
+                                  << "outside the part";
+    QTest::newRow("node between lattice points") << head + place("p1", 35, 15) + tail << "place p1"
+                                                 << "between lattice points";
+    QTest::newRow("two nodes on one lattice point")
+        << head + place("p1", 15, 15) + transition("t1", 22, 9) + tail << "transition t1"
+        << "on column 1, row 1, as place p1 does";
+    QTest::newRow("a node drawn again by reference")
+        << head + pt + "<referencePlace id=\"r1\" ref=\"p1\"/>\n" + tail << "referencePlace r1"
+        << "by reference";
+    QTest::newRow("own arrow between non-neighbours") << head
+            + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><arrow from=\"n1_1\" to=\"n3_1\"/>"
+              "</toolspecific>\n"
+            + tail << "line 5"
+                                                      << "not neighbours";
+    QTest::newRow("own arrow where the window does not show") << head
+            + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><arrow from=\"n13_1\" to=\"n14_1\"/>"
+              "</toolspecific>\n"
+            + tail << "line 5"
+                                                              << "where the window does not show";
+    QTest::newRow("own count out of range") << head
+            + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><tokens node=\"n1_1\" count=\"-2147483649\"/>"
+              "</toolspecific>\n"
+            + tail << "line 5"
+                                            << "not a count";
+
+    // Lines and columns counted by hand; a column counts characters.
+    QTest::newRow("invalid UTF-8: a lone continuation byte")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml>caf\xA9</pnml>\n") << "line 2, column 10"
+        << "not UTF-8: the byte 0xa9";
+    QTest::newRow("invalid UTF-8: an overlong form")
+        << QByteArray("<pnml>\n<net>\xC0\xAF</net></pnml>\n") << "line 2, column 6"
+        << "not UTF-8: the byte 0xc0";
+    QTest::newRow("invalid UTF-8: a surrogate")
+        << QByteArray("<pnml>\xC3\xA9\xED\xA0\x80</pnml>\n") << "line 1, column 8"
+        << "not UTF-8: the byte 0xed";
+    QTest::newRow("invalid UTF-8: cut off at the end") << QByteArray("<pnml></pnml>\xE2\x82") << "line 1, column 14"
+                                                       << "not UTF-8: the byte 0xe2";
+
+    // Refused as they come, whatever follows: what the reader keeps stays small.
+    QByteArray manyPlaces = head, manyPages = head;
+    for (int k = 1; k <= 201; ++k) {
+        manyPlaces += "<place id=\"p" + QByteArray::number(k) + "\"/>";
+        manyPages += "<page id=\"g" + QByteArray::number(k) + "\"/>";
+    }
+    QTest::newRow("more places than the lattice has nodes") << manyPlaces + "\n" + tail << "line 5"
+                                                            << "more than 200 places and transitions";
+    QTest::newRow("more pages than the lattice has nodes") << manyPages + "\n" + tail << "line 5"
+                                                           << "more than 200 pages";
+
+    QByteArray nested = head + "<graphics>";
+    for (int k = 0; k < 100'000; ++k)
+        nested += "<a>";
+    QTest::newRow("100 000 nested elements") << nested << "line 5"
+                                             << "elements nested more than 128 deep";
+
+    QTest::newRow("entities that expand a billion times") << QByteArray(R"(<?xml version="1.0"?>
+<!DOCTYPE pnml [
+  <!ENTITY lol "lol">
+  <!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+  <!ENTITY lol2 "&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;">
+  <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">
+  <!ENTITY lol4 "&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;">
+  <!ENTITY lol5 "&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;">
+  <!ENTITY lol6 "&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;">
+  <!ENTITY lol7 "&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;">
+  <!ENTITY lol8 "&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;">
+  <!ENTITY lol9 "&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;">
+]>
+<pnml><net id="n"><page id="g"><place id="&lol9;"/></page></net></pnml>
+)") << "line 13"
+                                                          << "a document type declaration";
+    QTest::newRow("parameter entities that expand") << QByteArray(R"(<!DOCTYPE pnml [
+  <!ENTITY % a "<!ENTITY b 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'>">
+  %a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;
+]>
+<pnml/>
+)") << "line 4"
+                                                    << "a document type declaration";
+    // other.xml beside the file holds a place: were it read, the net would
+    // have it and no refusal would name the declaration.
+    QTest::newRow("an external entity naming another file")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE pnml [ <!ENTITY other SYSTEM \"other.xml\"> ]>\n") + body
+            + "&other;\n" + tail
+        << "line 2"
+        << "a document type declaration";
+    QTest::newRow("a DTD in another file")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE pnml SYSTEM \"other.dtd\">\n") + body + tail << "line 2"
+        << "a document type declaration";
+}
+
+// Refused, naming the file, the element and why.
+void PnmlTest::badFileIsRefusedNamingElementAndReason()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, element);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(writeFile(
+        dir.filePath("other.xml"), "<place id=\"extra\"><graphics><position x=\"55\" y=\"55\"/></graphics></place>"));
+    QVERIFY(writeFile(dir.filePath("other.dtd"), "<!ENTITY x \"y\">"));
+    const QString path = dir.filePath("bad.pnml");
+    QVERIFY(writeFile(path, document));
+
+    const TPnmlResult opened = readPnmlFile(path, WindowReach);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(error, "the file was opened");
+    QCOMPARE(error->file, path);
+    QVERIFY2(element.isEmpty() ? error->element.isEmpty() : error->element.startsWith(element),
+        qPrintable("the element is \"" + error->element + "\""));
+    QVERIFY2(error->reason.contains(reason), qPrintable("the reason is \"" + error->reason + "\""));
+    QVERIFY(error->message().startsWith(path + ": "));
+}
+
+void PnmlTest::whatIsNoNetFileIsRefusedUnread_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder") << "folder"
+                              << "a folder, not a file";
+    QTest::newRow("a missing file") << "missing"
+                                    << "No such file or directory";
+    QTest::newRow("a device") << "/dev/zero"
+                              << "not a plain file";
+    // 50 MiB, sparse: read and parsed, its zeros would be refused for another reason.
+    QTest::newRow("a 50 MB file") << "50 MiB"
+                                  << "the file is 50.0 MiB, more than any net takes (at most 4.0 MiB are read)";
+}
+
+void PnmlTest::whatIsNoNetFileIsRefusedUnread()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = what.startsWith('/') ? what : dir.filePath("net.pnml");
+    if (what == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("net.pnml"));
+    if (what == "50 MiB") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(50 * 1024 * 1024));
+    }
+    const TPnmlResult opened = readPnmlFile(path, WindowReach);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(error, "it was opened");
+    QCOMPARE(error->file, path);
+    QVERIFY2(error->reason.contains(reason), qPrintable(error->message()));
+}
+
+// As a user whom permissions bind (root reads any file).
+void PnmlTest::fileWithoutReadPermissionIsRefused()
+{
+    if (!staged(Stage::AsUser))
+        return;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("secret.pnml");
+    QVERIFY(writeFile(path, "<pnml/>"));
+    QVERIFY(QFile::setPermissions(path, {}));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner); });
+    const TPnmlResult opened = readPnmlFile(path, WindowReach);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(error, "it was opened");
+    QCOMPARE(error->file, path);
+    QVERIFY2(error->reason.contains("Permission denied"), qPrintable(error->message()));
+}
+
+// ---- Saves that fail ------------------------------------------------------------------
+
+void PnmlTest::failedSaveLeavesTheOldFileByteForByte_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Stage>("stage");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a read-only folder") << "read-only folder" << Stage::AsUser << "Permission denied";
+    QTest::newRow("a read-only file") << "read-only file" << Stage::AsUser << "is not writable";
+    QTest::newRow("a full disk") << "full disk" << Stage::OnOwnMounts << "No space left on device";
+    QTest::newRow("a folder where the file was") << "folder" << Stage::Here << "refers to a directory";
+    QTest::newRow("a missing folder") << "missing folder" << Stage::Here << "No such file or directory";
+}
+
+// The old file keeps every byte, nothing else is left beside it, and the
+// error names the file and says why.
+void PnmlTest::failedSaveLeavesTheOldFileByteForByte()
+{
+    QFETCH(QString, fault);
+    QFETCH(Stage, stage);
+    QFETCH(QString, reason);
+    if (!staged(stage))
+        return;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString folder = dir.path();
+    bool mounted = false;
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder + "/lesson.pnml", QFile::ReadOwner | QFile::WriteOwner);
+        if (mounted)
+            umount2(qPrintable(folder), MNT_DETACH);
+    });
+    if (fault == "full disk") {
+        // 64 KiB of disk, filled up below once the old file is there.
+        folder = dir.filePath("disk");
+        QVERIFY(QDir(dir.path()).mkdir("disk"));
+        QVERIFY2(mount("tmpfs", qPrintable(folder), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0,
+            qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno))));
+        mounted = true;
+    }
+    const QString path = folder + (fault == "missing folder" ? "/gone/lesson.pnml" : "/lesson.pnml");
+    const QByteArray old = "<pnml><!-- the lesson as it was --></pnml>\n";
+    if (fault == "folder")
+        QVERIFY(QDir(folder).mkdir("lesson.pnml"));
+    else if (fault != "missing folder")
+        QVERIFY(writeFile(path, old));
+    if (fault == "full disk") {
+        QFile filler(folder + "/filler");
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) { }
+    }
+    if (fault == "read-only folder")
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (fault == "read-only file")
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    const std::optional<TPnmlError> error = writePnmlFile(path, fullNet());
+    QVERIFY2(error, "the save succeeded");
+    QCOMPARE(error->file, path);
+    QVERIFY2(error->reason.contains(reason), qPrintable(error->message()));
+    if (fault != "folder" && fault != "missing folder")
+        QCOMPARE(contents(path), old);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QVERIFY2(fault != "missing folder" || !QFileInfo::exists(folder + "/gone"), "the missing folder was made");
+}
+
+// A save that succeeds replaces the old file whole, with its permissions.
+void PnmlTest::saveReplacesTheOldFileAndKeepsItsPermissions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("lesson.pnml");
+    QVERIFY(writeFile(path, QByteArray(100'000, ' ')));
+    const QFile::Permissions shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, shared));
+    const std::optional<TPnmlError> error = writePnmlFile(path, fullNet());
+    QVERIFY2(!error, qPrintable(error ? error->message() : QString()));
+    QCOMPARE(contents(path), pnmlFromNet(fullNet()));
+    QCOMPARE(QFile::permissions(path) & 0x7077, shared); // owner, group and others
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lesson.pnml"});
+}
+
+QTEST_GUILESS_MAIN(PnmlTest)
+#include "tst_pnml.moc"

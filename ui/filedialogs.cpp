@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "filedialogs.h"
+
+#include <QFileDialog>
+
+const QString PNML_FILTER = QStringLiteral("Petri nets (*.pnml)");
+
+namespace {
+const QString Suffix = QStringLiteral("pnml");
+}
+
+QString withPnmlSuffix(const QString &name)
+{
+    return name.endsWith(QLatin1Char('.') + Suffix, Qt::CaseInsensitive) ? name : name + QLatin1Char('.') + Suffix;
+}
+
+QString askOpenFileName(QWidget *window, const QString &folder)
+{
+    return QFileDialog::getOpenFileName(window, QStringLiteral("Open a net"), folder, PNML_FILTER);
+}
+
+QString askSaveFileName(QWidget *window, const QString &proposed)
+{
+    QFileDialog dialog(window, QStringLiteral("Save the net"), proposed, PNML_FILTER);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(Suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
