@@ -132,6 +132,7 @@ public:
         platform()->setActive(true);
         QAccessible::installUpdateHandler(&listen);
         said().clear();
+        focused().clear();
     }
     ~ScreenReader()
     {
@@ -146,6 +147,12 @@ public:
         static QStringList texts;
         return texts;
     }
+    // The names of the net's positions that took the focus, in order.
+    static QStringList &focused()
+    {
+        static QStringList names;
+        return names;
+    }
 
 private:
     static QPlatformAccessibility *platform()
@@ -155,9 +162,11 @@ private:
     }
     static void listen(QAccessibleEvent *event)
     {
-        QAccessibleInterface *shown = event->type() == QAccessible::ObjectShow ? event->accessibleInterface() : nullptr;
-        if (shown && shown->role() == QAccessible::Notification)
-            said() << shown->text(QAccessible::Name);
+        QAccessibleInterface *iface = event->accessibleInterface();
+        if (iface && event->type() == QAccessible::ObjectShow && iface->role() == QAccessible::Notification)
+            said() << iface->text(QAccessible::Name);
+        if (iface && event->type() == QAccessible::Focus && iface->role() == QAccessible::Cell)
+            focused() << iface->text(QAccessible::Name);
     }
 };
 
@@ -181,6 +190,7 @@ private slots:
     void savedNameGetsTheSuffixWhenItLacksOne();
     void ctrlSSavesToTheOpenFileWithoutAsking();
     void openingAndSavingAreSaidToAScreenReader();
+    void openedNetIsReadAnewUnderTheCursor();
 
     void changedNetIsLetGoOnlyAsTheUserAnswers_data();
     void changedNetIsLetGoOnlyAsTheUserAnswers();
@@ -394,6 +404,27 @@ void FilesTest::openingAndSavingAreSaidToAScreenReader()
     w.open(w.dir.filePath("missing.pnml"));
     QCOMPARE(w.warnings.size(), 1);
     QCOMPARE(reader.said().size(), 3);
+}
+
+// With the keyboard in the net, the position under the cursor is spoken anew
+// once the file's net is there, and no screen reader keeps an old name of any
+// position it had read.
+void FilesTest::openedNetIsReadAnewUnderTheCursor()
+{
+    FilesFixture w;
+    ScreenReader reader;
+    QAccessibleInterface *net = QAccessible::queryAccessibleInterface(w.netArea());
+    QVERIFY(net);
+    QAccessibleInterface *seen = net->child(2); // (3, 1), the transition to come
+    QVERIFY(seen);
+    const QAccessible::Id seenId = QAccessible::uniqueId(seen);
+    QVERIFY(w.tabIntoNet());
+    QTRY_COMPARE_WITH_TIMEOUT(reader.focused(), QStringList{"empty node, column 1, row 1"}, 5000);
+    w.open(w.copy(Lesson, "lesson.pnml"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        reader.focused(), (QStringList{"empty node, column 1, row 1", "place, 3 tokens, column 1, row 1"}), 5000);
+    QCOMPARE(QAccessible::accessibleInterface(seenId), nullptr);
+    QCOMPARE(net->child(2)->text(QAccessible::Name), QString("transition, column 2, row 1"));
 }
 
 // ---- Letting a net go -----------------------------------------------------------------

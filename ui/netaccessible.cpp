@@ -233,6 +233,10 @@ public:
             if (TNetAccessible *net = netAccessibleOf(view))
                 net->modeChanged();
         });
+        QObject::connect(view, &TNetView::netReplaced, view, [view] {
+            if (TNetAccessible *net = netAccessibleOf(view))
+                net->renewAll(true);
+        });
     }
     ~TNetAccessible() override
     {
@@ -324,10 +328,22 @@ private:
         }
     }
 
-    // A new mode renames transitions and changes what every position offers:
-    // each cell takes a new identity, so that no client keeps an old name or
-    // an old set of actions. The cursor's cell is spoken anew if its name
-    // changed.
+    // Every cell takes a new identity, so that no client keeps an old name or
+    // an old set of actions; the cursor's cell is spoken anew if it changed.
+    void renewAll(bool cursorChanged)
+    {
+        const CellPos cursor = view()->cursorPosition();
+        for (const int index : m_cells.keys()) {
+            const CellPos p{index % columns() + 1, index / columns() + 1};
+            if (p != cursor)
+                forget(p);
+        }
+        if (cursorChanged)
+            positionChanged(cursor);
+    }
+
+    // A new mode renames the net and its transitions, and changes what every
+    // position offers.
     void modeChanged()
     {
         for (QAccessible::Event change : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
@@ -335,13 +351,7 @@ private:
             QAccessible::updateAccessibility(&event);
         }
         const CellPos cursor = view()->cursorPosition();
-        for (const int index : m_cells.keys()) {
-            const CellPos p{index % columns() + 1, index / columns() + 1};
-            if (p != cursor)
-                forget(p);
-        }
-        if (!isArcCell(cursor) && view()->net() && view()->net()->state(nodeAt(cursor)) == TItemState::Transition)
-            positionChanged(cursor);
+        renewAll(!isArcCell(cursor) && view()->net() && view()->net()->state(nodeAt(cursor)) == TItemState::Transition);
     }
 
     // The focus event goes out from the event loop, once for all the changes

@@ -46,6 +46,7 @@ void TNetView::setNet(const TNet *net)
 {
     m_net = net;
     update();
+    emit netReplaced();
 }
 
 void TNetView::setGlyph(int code, const QPixmap &picture)

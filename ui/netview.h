@@ -23,7 +23,8 @@ class TNetView : public QWidget {
 public:
     explicit TNetView(QWidget *parent = nullptr);
 
-    // The net to draw; the view keeps no copy of it.
+    // The net to draw, whole, also after it was replaced; the view keeps no
+    // copy of it.
     void setNet(const TNet *net);
     const TNet *net() const { return m_net; }
     // The picture of an arrow code's glyph, shown as it is at integer ratios.
@@ -71,6 +72,8 @@ signals:
     void cursorShown(CellPos p);
     // What a click does changed.
     void modeChanged(TNetMode mode);
+    // The whole net changed at once.
+    void netReplaced();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -445,7 +445,7 @@ bool TForm1::openFile(const QString &path)
     if (inRunMode())
         backToEditbuttonClick();
     net = std::get<TNet>(read);
-    NetArea->update();
+    NetArea->setNet(&net);
     keepFile(path);
     announce(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName()));
     return true;
