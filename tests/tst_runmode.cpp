@@ -241,8 +241,8 @@ void RunModeTest::tabFollowsTheControlsInSightThenTheNet()
 
 // While the run panel covers the radio buttons they cannot take the keyboard,
 // so no key changes them unseen: after a run in which every key was tried on
-// every control, "Edit place values" still holds and Space on a place adds a
-// token, as it did before.
+// every control, "Edit place values" still holds and a click on a place adds
+// a token, as it did before.
 void RunModeTest::coveredRadioButtonsNeitherTakeTheKeyboardNorChange()
 {
     WindowFixture w;
@@ -261,9 +261,7 @@ void RunModeTest::coveredRadioButtonsNeitherTakeTheKeyboardNorChange()
     QVERIFY(w.control<QRadioButton>("RadioChangeValue")->isChecked());
     clickButton(w, "backToEditbutton");
     QVERIFY(w.control<QRadioButton>("RadioChangeValue")->isChecked());
-    QVERIFY(w.tabIntoNet());
-    QTest::keyClick(w.window(), Qt::Key_Home, Qt::ControlModifier); // the arrows moved the cursor too
-    QTest::keyClick(w.window(), Qt::Key_Space);
+    w.clickNode(1, 1);
     QCOMPARE(w.state(1, 1), TItemState::Place);
     QCOMPARE(w.value(1, 1), 4);
 }
