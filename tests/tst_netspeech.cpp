@@ -170,11 +170,11 @@ void NetSpeechTest::noNameIsLongerThanTenWords()
             picture.setState({I, J}, (I + J) % 2 ? TItemState::Place : TItemState::Transition);
             picture.setValue({I, J}, (I + J) % 2 ? INT_MIN : 0);
         }
-    for (int turns = 0; turns < 4; ++turns) {
+    for (int turns = 0; turns < 5; ++turns) { // every code of every cell, no arrow first
         TNet net = netOf(picture);
         for (int c = 1; c <= ReachedColumns; ++c)
             for (int r = 1; r <= ReachedRows; ++r)
-                for (int k = 0; isArcCell({c, r}) && k <= turns; ++k)
+                for (int k = 0; isArcCell({c, r}) && k < turns; ++k)
                     net.cell({c, r}).cycle();
         mark(net);
         for (TNetMode mode : {TNetMode::ItemTypes, TNetMode::PlaceValues, TNetMode::Run})
