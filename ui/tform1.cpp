@@ -4,7 +4,6 @@
 #include "tform1.h"
 
 #include "filedialogs.h"
-#include "netaccessible.h"
 #include "netspeech.h"
 #include "pnml.h"
 #include "windowaccessible.h"

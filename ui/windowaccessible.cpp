@@ -8,6 +8,7 @@
 #include "panel.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
