@@ -289,19 +289,22 @@ private:
     int indexOf(CellPos p) const { return (p.r - 1) * columns() + (p.c - 1); }
     bool reachable(CellPos p) const { return p.c >= 1 && p.r >= 1 && p.c <= columns() && p.r <= rows(); }
 
-    // The cell at a position, made and registered on first use.
+    // The cell at a position, made and registered on first use; kept by its
+    // lattice position, whatever the reach.
+    static int key(CellPos p) { return (p.c - 1) * CELLROWS + (p.r - 1); }
+    static CellPos positionOf(int key) { return {key / CELLROWS + 1, key % CELLROWS + 1}; }
     QAccessibleInterface *cell(CellPos p) const
     {
-        if (const QAccessible::Id id = m_cells.value(indexOf(p)))
+        if (const QAccessible::Id id = m_cells.value(key(p)))
             return QAccessible::accessibleInterface(id);
         auto *made = new TNetCellAccessible(view(), p);
-        m_cells.insert(indexOf(p), QAccessible::registerAccessibleInterface(made));
+        m_cells.insert(key(p), QAccessible::registerAccessibleInterface(made));
         return made;
     }
     // The cell's next use makes it anew, with a new identity on the bus.
     void forget(CellPos p)
     {
-        if (const QAccessible::Id id = m_cells.take(indexOf(p)))
+        if (const QAccessible::Id id = m_cells.take(key(p)))
             QAccessible::deleteAccessibleInterface(id);
     }
 
@@ -317,7 +320,7 @@ private:
             announceCursorSoon(true);
             return;
         }
-        if (!m_cells.contains(indexOf(p)))
+        if (!m_cells.contains(key(p)))
             return; // no client has seen it
         QAccessibleInterface *changed = cell(p);
         QAccessibleEvent nameChange(changed, QAccessible::NameChanged);
@@ -333,11 +336,9 @@ private:
     void renewAll(bool cursorChanged)
     {
         const CellPos cursor = view()->cursorPosition();
-        for (const int index : m_cells.keys()) {
-            const CellPos p{index % columns() + 1, index / columns() + 1};
-            if (p != cursor)
-                forget(p);
-        }
+        for (const int seen : m_cells.keys())
+            if (positionOf(seen) != cursor)
+                forget(positionOf(seen));
         if (cursorChanged)
             positionChanged(cursor);
     }
