@@ -26,7 +26,7 @@ BENCH_DIR ?= build-bench
 .PHONY: run test soak build deps test-deps bench format clean package icon test-desktops
 
 run: build
-	$(BUILD_DIR)/ui/petrinet
+	$(BUILD_DIR)/window/petrinet
 
 test: test-deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)

@@ -176,7 +176,7 @@ frame_extents() {
 }
 
 # ---- Where things are in the client area ---------------------------------------
-# From the window's description (ui/tform1.ui), in logical pixels: the net area
+# From the window's description (window/tform1.ui), in logical pixels: the net area
 # lies at (8 + 2, 8 + 16), 484 x 263; in it node (I, J) at
 # ((I-1)*40+5, (J-1)*40+5) and arc cell (c, r) at ((c-1)*20+5, (r-1)*20+5),
 # each 20 x 20. The controls lie in the control area at (8 + 2, 304 + 16), the

@@ -5,6 +5,7 @@
 
 #include "filedialogs.h"
 #include "netspeech.h"
+#include "panel.h"
 #include "pnml.h"
 #include "windowaccessible.h"
 
@@ -72,7 +73,8 @@ QString droppedNetFile(const QMimeData *data)
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
-    installAccessibility(); // before the window and its net view exist
+    // Before the window and its net view exist.
+    installAccessibility(TForm1::staticMetaObject, TPanel::staticMetaObject);
     // The font comes first, so the controls are laid out in it from the start
     // rather than in the default font and then again.
     setFont(windowFont());

@@ -8,10 +8,12 @@
 
 class QString;
 class QWidget;
+struct QMetaObject;
 
-// Gives the window, its panels and the net their accessible interfaces. Call
-// it before the window is made: Qt keeps the first interface it finds.
-void installAccessibility();
+// Gives the window, its panels and the net their accessible interfaces: the
+// window's class and its panels' class are those given here. Call it before
+// the window is made: Qt keeps the first interface it finds.
+void installAccessibility(const QMetaObject &window, const QMetaObject &panel);
 
 // Tells a screen reader what just happened in the window, without moving the
 // keyboard: "Run mode, 2 transitions can fire". Does nothing while no screen

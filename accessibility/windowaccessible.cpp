@@ -5,10 +5,10 @@
 
 #include "busguard.h"
 #include "netaccessible.h"
-#include "panel.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -89,22 +89,31 @@ private:
     QAccessible::Id m_notification = 0;
 };
 
-QAccessibleInterface *programFactory(const QString &classname, QObject *object)
+// The window's own classes, which the window names.
+const QMetaObject *windowClass = nullptr;
+const QMetaObject *panelClass = nullptr;
+
+QAccessibleInterface *programFactory(const QString &, QObject *object)
 {
     if (QAccessibleInterface *net = netAccessible(object))
         return net;
-    if (auto *panel = qobject_cast<TPanel *>(object))
-        return new QAccessibleWidget(panel, QAccessible::Pane);
-    if (classname == QLatin1String("TForm1") && object->isWidgetType())
-        return new TWindowAccessible(static_cast<QWidget *>(object));
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    if (object->metaObject()->inherits(panelClass))
+        return new QAccessibleWidget(widget, QAccessible::Pane);
+    if (object->metaObject()->inherits(windowClass))
+        return new TWindowAccessible(widget);
     return nullptr;
 }
 
 } // namespace
 
-void installAccessibility()
+void installAccessibility(const QMetaObject &window, const QMetaObject &panel)
 {
-    static const bool installed = [] {
+    static const bool installed = [&] {
+        windowClass = &window;
+        panelClass = &panel;
         QAccessible::installFactory(programFactory);
         guardAccessibilityBus();
         return true;
