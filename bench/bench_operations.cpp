@@ -107,30 +107,35 @@ public:
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was never exposed");
 
+        TNet net;
         for (int I = 1; I <= VisibleColumns; ++I)
             for (int J = 1; J <= VisibleRows; ++J) {
-                TItem *node = &form.net.Items(I, J);
-                node->setState(isTransitionAt(I, J) ? TItemState::Transition : TItemState::Place);
-                (isTransitionAt(I, J) ? transitions : places).push_back(node);
+                net.Items(I, J).setState(isTransitionAt(I, J) ? TItemState::Transition : TItemState::Place);
+                (isTransitionAt(I, J) ? transitions : places).push_back(&form.net().Items(I, J));
             }
         for (int c = 1; c <= VisibleCellColumns; ++c)
             for (int r = 1; r <= VisibleCellRows; ++r) {
                 if (!isArcCell({c, r}))
                     continue;
-                TArcCell &cell = form.net.Arrows(c, r);
+                TArcCell &cell = net.Arrows(c, r);
                 while (cell.Tag() != fullNetCode({c, r}))
                     cell.cycle();
             }
+        form.document.replaceNet(net, {});
         refill();
         form.findChild<QPushButton *>(QStringLiteral("RunButton"))->click();
         QApplication::processEvents();
     }
 
+    // Puts the net in place again, its places full and its history empty.
     void refill()
     {
-        for (TItem *place : places)
-            place->setValue(Tokens);
-        form.findChild<QWidget *>(QStringLiteral("NetArea"))->update();
+        TNet net = form.net();
+        for (const TItem *place : places)
+            net.Items(place->X, place->Y).setValue(Tokens);
+        form.document.replaceNet(net, {});
+        if (form.document.inRun())
+            form.colorTransitions(true);
     }
 
     // Where a user clicks a node: left of its count label, in window coordinates.
@@ -174,7 +179,7 @@ public:
     }
 
     TForm1 form;
-    std::vector<TItem *> transitions, places;
+    std::vector<const TItem *> transitions, places;
     std::uint32_t tick = 0;
     int timestamp = 0;
     int firings = 0;
@@ -243,7 +248,7 @@ void BM_runModeClick(benchmark::State &state)
     FullNet &net = fullNet();
     size_t k = 0;
     const TItem *probe = net.transitions[net.transitions.size() / 2];
-    const TItem *input = &net.form.net.Items(probe->X - 1, probe->Y);
+    const TItem *input = &net.form.net().Items(probe->X - 1, probe->Y);
     const int before = input->Value();
     net.click(net.pointOf(probe));
     QApplication::processEvents();
@@ -290,7 +295,7 @@ void BM_netKeyFires(benchmark::State &state)
 {
     FullNet &net = fullNet();
     const TItem *probe = net.transitions[net.transitions.size() / 2];
-    const TItem *input = &net.form.net.Items(probe->X - 1, probe->Y);
+    const TItem *input = &net.form.net().Items(probe->X - 1, probe->Y);
     net.keyboardOn(probe);
     const int before = input->Value();
     net.type(net.firingKey());

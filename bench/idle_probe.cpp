@@ -128,7 +128,7 @@ QString listed(const QStringList &timers)
 // every tick fires a transition and changes two counts and two outlines.
 void drawRoundabout(TForm1 &form)
 {
-    TNet &net = form.net;
+    TNet net;
     net.Items(1, 1).setState(TItemState::Place);
     net.Items(1, 1).setValue(1);
     net.Items(2, 1).setState(TItemState::Transition);
@@ -143,6 +143,7 @@ void drawRoundabout(TForm1 &form)
     arc(4, 1, ArcCode::Right); // T -> B
     arc(4, 2, ArcCode::DownLeft); // B -> T2
     arc(2, 2, ArcCode::UpLeft); // T2 -> A
+    form.document.replaceNet(net, {});
 }
 
 } // namespace
@@ -175,7 +176,7 @@ int main(int argc, char *argv[])
     form.findChild<QPushButton *>(QStringLiteral("Button1"))->click(); // start auto
     settle();
     const Sample running = measure(form, seconds * 1000);
-    const int marked = int(std::ranges::count_if(form.net.Items, [](const TItem &n) { return n.isMarked(); }));
+    const int marked = int(std::ranges::count_if(form.net().Items, [](const TItem &n) { return n.isMarked(); }));
 
     std::printf("Idle on %s, %d s each\n", qPrintable(label), seconds);
     std::printf("  shown, idle:  Timer1 %s; timers: %s; %ld wake-ups, %d event loop passes; CPU %.2f ms\n",

@@ -347,7 +347,7 @@ void AccessibleTest::foreignArgumentsAreAnsweredWithNothing()
     cell->actionInterface()->doAction(QString());
     QVERIFY(!QAccessibleBridgeUtils::performEffectiveAction(cell, "Bogus"));
     QCoreApplication::processEvents();
-    QVERIFY(differences(w.form.net, TNet()).isEmpty());
+    QVERIFY(differences(w.form.net(), TNet()).isEmpty());
 }
 
 // Laid out larger than the lattice, the net area reaches every node and the
@@ -376,7 +376,7 @@ void AccessibleTest::largerNetAreaNeverReachesPastTheLattice()
     QTest::keyClick(w.window(), Qt::Key_Down);
     QVERIFY(w.netArea()->cursorPosition() == (CellPos{40, 20}));
     act(w, Qt::Key_Space);
-    QCOMPARE(w.form.net.code({40, 20}), int(ArcCode::DownRight));
+    QCOMPARE(w.form.net().code({40, 20}), int(ArcCode::DownRight));
     const QPoint origin = w.netArea()->mapTo(&w.form, QPoint(0, 0));
     for (const QPoint far : {QPoint(1990, 990), QPoint(1990, 400), QPoint(810, 990)})
         QCOMPARE(w.netArea()->hitAt(origin + far).kind, THit::Nothing);
@@ -450,8 +450,8 @@ void AccessibleTest::cellOffersWhatAClickThereDoesUnderItsKeys()
             QVERIFY(QAccessibleBridgeUtils::performEffectiveAction(busCell, action.key()));
             QCoreApplication::processEvents(); // actions act from the event loop
             const QString what = QStringLiteral("%1 against its key %2").arg(action.key(), binding);
-            QVERIFY2(differences(keys.form.net, bus.form.net).isEmpty(),
-                qPrintable(what + ": " + differences(keys.form.net, bus.form.net).join("; ")));
+            QVERIFY2(differences(keys.form.net(), bus.form.net()).isEmpty(),
+                qPrintable(what + ": " + differences(keys.form.net(), bus.form.net()).join("; ")));
             QVERIFY2(bus.messages == keys.messages, qPrintable(what));
         }
     }
@@ -880,7 +880,7 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
     w.form.showMessage = w.messageBoxes;
     w.draw({"o>T T", "v"});
     w.enter(Mode(mode));
-    const TNet before = w.form.net;
+    const TNet before = w.form.net();
     const QStringList controls{
         "RadioButtonType", "RadioChangeValue", "ShowGridBox", "RunButton", "backToEditbutton", "Button1", "BitBtn1"};
     QMap<QString, bool> checked;
@@ -921,7 +921,7 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
     QCOMPARE(answerer.timedOut, 0);
     QTest::qWait(300); // anything queued would act now
 
-    const QStringList differ = differences(before, w.form.net);
+    const QStringList differ = differences(before, w.form.net());
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join("; ")));
     QVERIFY(w.form.isVisible());
     QCOMPARE(!w.control("runPanel")->isHidden(), running);

@@ -258,7 +258,7 @@ void EditingTest::releaseBelongsToPressNodeForLeftAndPointerNodeOtherwise()
     const QPoint end = from == "node outside" ? w.at(w.control("ControlPanel")) : w.atNode(3, 1);
 
     w.drag(start, end, button);
-    for (const TItem &n : w.form.net.Items) {
+    for (const TItem &n : w.form.net().Items) {
         const TItemState expected = n.X == 2 && n.Y == 1 ? TItemState::Place
             : NodePos{n.X, n.Y} == changed               ? TItemState::Place
                                                          : TItemState::Empty;
@@ -309,7 +309,7 @@ void EditingTest::arcCellTurnsThroughItsDirectionsShowingEachGlyph()
     QFETCH(QList<int>, codes);
     QFETCH(QStringList, glyphs);
     WindowFixture w;
-    TArcCell *arc = w.cell(cell.c, cell.r);
+    const TArcCell *arc = w.cell(cell.c, cell.r);
     const QRect visible = w.cellRect(cell.c, cell.r) & w.netArea()->rect();
     const QImage empty = w.netPicture().copy(visible);
     for (int k = 0; k < codes.size(); ++k) {
@@ -405,7 +405,7 @@ void EditingTest::eachButtonOfAChordFollowsItsOwnRule()
     QCOMPARE(w.state(3, 1), kinds[stepsOfB % 3]);
     QCOMPARE(w.cell(2, 2)->Tag(), ArcCode::NoneD + turnsOfK);
     QVERIFY(w.control<QCheckBox>("ShowGridBox")->isChecked());
-    for (const TItem &n : w.form.net.Items)
+    for (const TItem &n : w.form.net().Items)
         if (NodePos{n.X, n.Y} != NodePos{1, 1} && NodePos{n.X, n.Y} != NodePos{3, 1})
             QCOMPARE(n.State(), TItemState::Empty);
 }

@@ -252,11 +252,11 @@ void FilesTest::shortcutReachesItsCommandFromEveryControl()
         focused->setFocus(Qt::OtherFocusReason);
         QTRY_VERIFY(focused->hasFocus());
     }
-    const TNet before = w.form.net;
+    const TNet before = w.form.net();
     w.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.openAsks.size(), asks == "open" ? 1 : 0);
     QCOMPARE(w.saveAsks.size(), asks == "save" ? 1 : 0);
-    QVERIFY(sameNet(w.form.net, before));
+    QVERIFY(sameNet(w.form.net(), before));
     QCOMPARE(w.inRunMode(), runMode);
 }
 
@@ -266,15 +266,14 @@ void FilesTest::shortcutReachesItsCommandFromEveryControl()
 void FilesTest::titleNamesTheFileOpenedOrSaved()
 {
     FilesFixture w;
-    QCOMPARE(w.form.windowTitle(), Title);
+    QCOMPARE(w.window()->title(), Title);
     w.open(w.copy(Lesson, "lesson.pnml"));
-    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
     QCOMPARE(w.window()->title(), "lesson.pnml — " + Title);
     w.saveAs(w.dir.filePath("second lesson.pnml"));
-    QCOMPARE(w.form.windowTitle(), "second lesson.pnml — " + Title);
+    QCOMPARE(w.window()->title(), "second lesson.pnml — " + Title);
     w.open(w.dir.filePath("missing.pnml"));
     QCOMPARE(w.warnings.size(), 1);
-    QCOMPARE(w.form.windowTitle(), "second lesson.pnml — " + Title);
+    QCOMPARE(w.window()->title(), "second lesson.pnml — " + Title);
 }
 
 void FilesTest::openingShowsTheFilesNetInEditMode_data()
@@ -306,9 +305,9 @@ void FilesTest::openingShowsTheFilesNetInEditMode()
     QVERIFY(!w.form.Timer1.isActive());
     QCOMPARE(w.control<QPushButton>("Button1")->text(), QString("Start auto"));
     QCOMPARE(w.control<QRadioButton>("RadioChangeValue")->isChecked(), mode == WindowFixture::Mode::PlaceValues);
-    const QString difference = netDifference(w.form.net, LessonNet);
+    const QString difference = netDifference(w.form.net(), LessonNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    for (const TItem &node : w.form.net.Items)
+    for (const TItem &node : w.form.net().Items)
         QVERIFY(!node.isMarked());
 
     WindowFixture drawn;
@@ -369,7 +368,7 @@ void FilesTest::savedNameGetsTheSuffixWhenItLacksOne()
     w.saveAs(w.dir.filePath(typed));
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), QStringList{saved});
-    QCOMPARE(w.form.windowTitle(), saved + " — " + Title);
+    QCOMPARE(w.window()->title(), saved + " — " + Title);
 }
 
 // Once a file is open, Ctrl+S writes to it; Ctrl+Shift+S still asks.
@@ -451,7 +450,7 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
     const QString other = w.copy(Other, "other.pnml");
     w.open(path);
     w.clickNode(1, 2);
-    const TNet changed = w.form.net;
+    const TNet changed = w.form.net();
     const QByteArray before = contents(path);
 
     BoxAnswerer boxes;
@@ -478,12 +477,13 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
     if (how == "opening another file") {
         QVERIFY(w.form.isVisible());
         QCOMPARE(w.form.fileName(), goesOn ? other : path);
-        const QString difference = goesOn ? netDifference(w.form.net, OtherNet) : netDifference(w.form.net, changed);
+        const QString difference
+            = goesOn ? netDifference(w.form.net(), OtherNet) : netDifference(w.form.net(), changed);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     } else {
         QCOMPARE(w.form.isVisible(), !goesOn);
         if (!goesOn)
-            QVERIFY(sameNet(w.form.net, changed));
+            QVERIFY(sameNet(w.form.net(), changed));
     }
 }
 
@@ -492,13 +492,13 @@ void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data()
     QTest::addColumn<QString>("history");
     QTest::newRow("drawn, never saved or opened") << "drawn";
     QTest::newRow("opened") << "opened";
-    QTest::newRow("opened, changed and changed back by hand") << "changed back";
+    QTest::newRow("opened, changed and undone") << "undone";
     QTest::newRow("opened, changed and saved") << "saved";
     QTest::newRow("opened, changed and saved under another name") << "saved as";
     QTest::newRow("opened, run mode entered") << "run";
 }
 
-// "Changed" is a difference from the net as last opened or saved, and a net
+// "Changed" is a step away from the net as last opened or saved, and a net
 // that met no file closes as it always did.
 void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion()
 {
@@ -515,9 +515,12 @@ void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion()
     } else {
         w.open(w.copy(Lesson, "lesson.pnml"));
     }
-    if (history == "changed back")
-        for (int k = 0; k < 3; ++k) // empty, place, transition, empty
-            w.clickNode(5, 5);
+    if (history == "undone") {
+        w.clickNode(5, 5);
+        w.clickCell(2, 1);
+        w.key(Qt::Key_Z);
+        w.key(Qt::Key_Z);
+    }
     if (history == "saved" || history == "saved as") {
         w.clickNode(5, 5);
         if (history == "saved")
@@ -569,7 +572,7 @@ void FilesTest::failedOpenLeavesTheWindowAsItWas()
     w.open(w.copy(Lesson, "lesson.pnml"));
     w.enter(WindowFixture::Mode::Run);
     w.clickNode(2, 1);
-    const TNet before = w.form.net;
+    const TNet before = w.form.net();
     const QImage screen = w.shownNetPicture();
     const QString path = w.dir.filePath(name);
     if (document == "folder") {
@@ -584,11 +587,11 @@ void FilesTest::failedOpenLeavesTheWindowAsItWas()
     QVERIFY2(w.warnings[0].startsWith("Cannot open " + path + ": "), qPrintable(w.warnings[0]));
     QVERIFY2(w.warnings[0].contains(reason), qPrintable(w.warnings[0]));
     QCOMPARE(questions, 0);
-    QVERIFY(sameNet(w.form.net, before));
+    QVERIFY(sameNet(w.form.net(), before));
     const QString shown = firstDifference(w.shownNetPicture(), screen);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(w.inRunMode());
-    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
+    QCOMPARE(w.window()->title(), "lesson.pnml* — " + Title); // a firing the file lacks
     QCOMPARE(w.form.fileName(), w.dir.filePath("lesson.pnml"));
 }
 
@@ -604,16 +607,16 @@ void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
     w.saveAs(w.dir.filePath("taken.pnml"));
     QCOMPARE(
         w.warnings, QStringList{"Cannot save " + w.dir.filePath("taken.pnml") + ": Filename refers to a directory."});
-    QCOMPARE(w.form.windowTitle(), "lesson.pnml — " + Title);
+    QCOMPARE(w.window()->title(), "lesson.pnml — " + Title);
 
     w.clickNode(1, 2);
-    const TNet changed = w.form.net;
+    const TNet changed = w.form.net();
     QVERIFY(QFile::remove(path) && QDir(w.dir.path()).mkdir("lesson.pnml")); // the file is gone, a folder in its place
     w.window()->close();
     QCOMPARE(w.warnings.size(), 2);
     QVERIFY2(w.warnings[1].startsWith("Cannot save " + path), qPrintable(w.warnings[1]));
     QVERIFY(w.form.isVisible());
-    QVERIFY(sameNet(w.form.net, changed));
+    QVERIFY(sameNet(w.form.net(), changed));
 }
 
 // ---- Drag and drop -------------------------------------------------------------------------
@@ -648,7 +651,7 @@ void FilesTest::droppedNetFileOpens()
     QCOMPARE(accepted, opens);
     if (opens) {
         QTRY_COMPARE_WITH_TIMEOUT(w.form.fileName(), w.dir.filePath(files), 5000);
-        const QString difference = netDifference(w.form.net, LessonNet);
+        const QString difference = netDifference(w.form.net(), LessonNet);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     } else {
         QTest::qWait(50);
@@ -695,7 +698,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     QCOMPARE(suffix, QString("pnml"));
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QCOMPARE(w.form.fileName(), typed + ".pnml");
-    QVERIFY(sameNet(netIn(typed + ".pnml"), w.form.net));
+    QVERIFY(sameNet(netIn(typed + ".pnml"), w.form.net()));
 
     filters.clear();
     QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Lesson), dir.filePath("chosen.pnml")));
@@ -707,7 +710,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
     QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
-    const QString difference = netDifference(w.form.net, LessonNet);
+    const QString difference = netDifference(w.form.net(), LessonNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

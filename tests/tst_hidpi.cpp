@@ -245,9 +245,10 @@ void HiDpiTest::nodesAreOneSizeWithEqualSides()
     QFETCH(int, line);
     WindowFixture &w = *window;
     w.draw(TextNet{"T . o . T", "", "o . T . o", "", "T . o . T"});
-    w.node(5, 1)->setMarked(true);
-    w.node(3, 2)->setMarked(true);
-    w.netArea()->update();
+    w.change([](TNet &net) {
+        net.Items(5, 1).setMarked(true);
+        net.Items(3, 2).setMarked(true);
+    });
     const QImage picture = renderAt(w.netArea(), ratio);
 
     QSet<int> sizes;
@@ -439,8 +440,8 @@ void HiDpiTest::clicksReachWhatIsDrawnThere()
     const QImage picture = renderAt(w.netArea(), ratio);
     const TNetGeometry geometry(ratio);
     const auto hit = [&](QPoint p) {
-        return whatIsAt(
-            w.form.net, geometry, picture.size(), p, [&](const QString &text) { return w.netArea()->labelSize(text); });
+        return whatIsAt(w.form.net(), geometry, picture.size(), p,
+            [&](const QString &text) { return w.netArea()->labelSize(text); });
     };
     const auto check = [&](QPoint p, THit::Kind kind, NodePos node, CellPos cell = {}) {
         const THit found = hit(p);
@@ -523,7 +524,7 @@ void HiDpiTest::clicksLandOnTheNodeOrCellDrawnThere()
     WindowFixture &w = *window;
     w.draw(TextNet{});
     clickDevicePixel(w.window(), device);
-    for (const TItem &n : w.form.net.Items)
+    for (const TItem &n : w.form.net().Items)
         QCOMPARE(n.State(), (NodePos{n.X, n.Y} == node ? TItemState::Place : TItemState::Empty));
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)

@@ -385,7 +385,7 @@ void KeyboardTest::keyDoesWhatItsClickDoes()
     QVERIFY(keys.netArea()->cursorPosition() == at);
     act(keys, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    const QStringList differ = differences(mouse.form.net, keys.form.net);
+    const QStringList differ = differences(mouse.form.net(), keys.form.net());
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join(QLatin1String("; "))));
     QCOMPARE(keys.messages, mouse.messages);
     keys.control("BitBtn1")->setFocus(); // the cursor's ring aside, the pictures agree
@@ -432,14 +432,14 @@ void KeyboardTest::randomKeysAndTheSameClicksDrawTheSameNet()
             act(keys, k.key, k.modifiers);
             did = QStringLiteral("%1 at (%2, %3)").arg(QLatin1String(k.name)).arg(at.c).arg(at.r);
         }
-        const QStringList differ = differences(mouse.form.net, keys.form.net);
+        const QStringList differ = differences(mouse.form.net(), keys.form.net());
         QVERIFY2(differ.isEmpty(),
             qPrintable(QStringLiteral("seed %1, step %2 (%3): %4").arg(seed).arg(step).arg(did, differ.join("; "))));
         QCOMPARE(keys.messages, mouse.messages);
     }
     // The run did what it is for: it drew, filled and fired.
     int places = 0, transitions = 0;
-    for (const TItem &n : keys.form.net.Items) {
+    for (const TItem &n : keys.form.net().Items) {
         places += n.State() == TItemState::Place;
         transitions += n.State() == TItemState::Transition;
     }
@@ -647,10 +647,12 @@ void KeyboardTest::ringKeepsOffEveryNodeAndIsWholeEverywhere()
 {
     QFETCH(double, ratio);
     WindowFixture w;
-    for (TItem &node : w.form.net.Items) {
-        node.setState(TItemState::Transition);
-        node.setMarked(true);
-    }
+    w.change([](TNet &net) {
+        for (TItem &node : net.Items) {
+            node.setState(TItemState::Transition);
+            node.setMarked(true);
+        }
+    });
     QVERIFY(w.tabIntoNet());
     const Device device{ratio};
     const int ring = 2 * device.line();

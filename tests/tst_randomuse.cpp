@@ -195,7 +195,7 @@ private:
         }
         case Aim::Label: {
             std::vector<QRect> shown;
-            for (const TItem &n : form().net.Items)
+            for (const TItem &n : form().net().Items)
                 if (!n.Lab().isEmpty())
                     shown.push_back(m_fx->labelRect(n.X, n.Y));
             if (shown.empty())
@@ -299,7 +299,7 @@ private:
         QWidget *quit = m_quit;
         const bool mayQuit = form().childAt(e.from) == quit || form().childAt(e.to) == quit
             || (e.gesture == Gesture::Key && form().focusWidget() == quit);
-        const NetSnapshot before = NetSnapshot::of(form().net);
+        const NetSnapshot before = NetSnapshot::of(form().net());
 
         switch (e.gesture) {
         case Gesture::Click:
@@ -347,7 +347,7 @@ private:
         }
         if (const QString broken = newMessages(e); !broken.isEmpty())
             return broken;
-        if (inRunMode() && e.gesture != Gesture::Tick && NetSnapshot::of(form().net).values != before.values)
+        if (inRunMode() && e.gesture != Gesture::Tick && NetSnapshot::of(form().net()).values != before.values)
             ++m_coverage.clickFirings;
         if (const QString broken = brokenRule(); !broken.isEmpty())
             return broken;
@@ -364,7 +364,7 @@ private:
         const std::vector<NodePos> enabled = before.enabledTransitions();
         m_drawBound = m_drawn = -1;
         QMetaObject::invokeMethod(&form().Timer1, "timeout");
-        const NetSnapshot after = NetSnapshot::of(form().net);
+        const NetSnapshot after = NetSnapshot::of(form().net());
         if (enabled.empty()) {
             ++m_coverage.deaths;
             if (m_drawBound != -1)
@@ -433,16 +433,16 @@ private:
             return QStringLiteral("Button1 reads \"%1\" with the auto run %2").arg(caption, autoOn ? "on" : "off");
         if (run && !m_wasRunning) {
             ++m_coverage.runEntries;
-            m_kindsAtRunStart = NetSnapshot::of(f.net);
+            m_kindsAtRunStart = NetSnapshot::of(f.net());
         }
         if (autoOn && !m_autoWasOn)
             ++m_coverage.autoStarts;
         m_wasRunning = run;
         m_autoWasOn = autoOn;
 
-        const NetSnapshot now = NetSnapshot::of(f.net);
+        const NetSnapshot now = NetSnapshot::of(f.net());
         int transitions = 0, tokens = 0, enabled = 0;
-        for (const TItem &n : f.net.Items) {
+        for (const TItem &n : f.net().Items) {
             const NodePos at{n.X, n.Y};
             const auto where = [&n] { return QStringLiteral("node (%1, %2)").arg(n.X).arg(n.Y); };
             const int v = n.Value();
@@ -473,7 +473,7 @@ private:
             for (int r = 1; r <= CELLROWS; ++r) {
                 if (!isArcCell({c, r}))
                     continue;
-                const int code = f.net.code({c, r});
+                const int code = f.net().code({c, r});
                 const auto where
                     = [=] { return QStringLiteral("arc cell (%1, %2) with code %3").arg(c).arg(r).arg(code); };
                 const int none = noArcCode(cellClass({c, r})),
@@ -525,7 +525,7 @@ private:
         const QImage picture = whole.copy(area);
         const auto pixel = [&](QPoint p) { return picture.pixel(p - area.topLeft()); };
         std::vector<std::pair<NodePos, QRect>> labels;
-        for (const TItem &n : form().net.Items)
+        for (const TItem &n : form().net().Items)
             if (!n.Lab().isEmpty())
                 labels.push_back({{n.X, n.Y}, m_fx->labelRect(n.X, n.Y)});
         // A count label wider than its node reaches over whatever lies to its right.
@@ -596,7 +596,7 @@ private:
         const THit hit = netArea()->hitAt(p);
         switch (hit.kind) {
         case THit::Node: {
-            const TItem &n = form().net.node(hit.node);
+            const TItem &n = form().net().node(hit.node);
             return QStringLiteral("node (%1, %2) of kind %3 with %4 tokens")
                 .arg(n.X)
                 .arg(n.Y)
@@ -608,7 +608,7 @@ private:
             return QStringLiteral("arc cell (%1, %2) with code %3")
                 .arg(hit.cell.c)
                 .arg(hit.cell.r)
-                .arg(form().net.code(hit.cell));
+                .arg(form().net().code(hit.cell));
         case THit::Nothing: break;
         }
         QWidget *w = form().childAt(p);

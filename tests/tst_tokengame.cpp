@@ -57,8 +57,10 @@ public:
 
     void setKind(NodePos n, TItemState kind, int tokens = 0)
     {
-        node(n.I, n.J)->setState(kind);
-        node(n.I, n.J)->setValue(tokens);
+        change([&](TNet &net) {
+            net.node(n).setState(kind);
+            net.node(n).setValue(tokens);
+        });
     }
     // An arrow from one node to a neighbour, in the cell between them.
     void setArc(NodePos tail, NodePos head)
@@ -75,7 +77,7 @@ public:
     void drawRandomNet(std::mt19937 &rng, int maxTokens, QRect block = QRect(1, 1, XCOUNT, YCOUNT))
     {
         std::uniform_int_distribution<int> percent(0, 99), tokens(0, maxTokens);
-        for (const TItem &n : form.net.Items) {
+        for (const TItem &n : form.net().Items) {
             if (!block.contains(n.X, n.Y))
                 continue;
             const int k = percent(rng);
@@ -95,7 +97,7 @@ public:
     void feedEveryTransition(std::mt19937 &rng, int maxTokens)
     {
         for (int pass = 0; pass < 4; ++pass)
-            for (const TItem &t : form.net.Items) {
+            for (const TItem &t : form.net().Items) {
                 const NodePos at{t.X, t.Y};
                 if (t.State() != TItemState::Transition || placeArcs(snapshot(), at).inputs > 0)
                     continue;
@@ -115,7 +117,7 @@ public:
     // Every node empty and every cell without an arc, as in a fresh window.
     void clear()
     {
-        for (const TItem &n : form.net.Items)
+        for (const TItem &n : form.net().Items)
             setKind({n.X, n.Y}, TItemState::Empty);
         for (int c = 1; c <= CELLCOLS; ++c)
             for (int r = 1; r <= CELLROWS; ++r)
@@ -130,13 +132,13 @@ public:
     void tick() { QMetaObject::invokeMethod(&form.Timer1, "timeout"); }
     QString autoCaption() { return control<QPushButton>("Button1")->text(); }
 
-    NetSnapshot snapshot() const { return NetSnapshot::of(form.net); }
+    NetSnapshot snapshot() const { return NetSnapshot::of(form.net()); }
 
     // Where the marks differ from the rule worked out again, or nothing.
     QString wrongMark()
     {
         const NetSnapshot now = snapshot();
-        for (const TItem &n : form.net.Items)
+        for (const TItem &n : form.net().Items)
             if (n.isMarked() != (n.State() == TItemState::Transition && referenceEnabled(now, {n.X, n.Y})))
                 return QStringLiteral("transition (%1, %2) is %3marked")
                     .arg(n.X)
@@ -226,8 +228,8 @@ void TokenGameTest::countStopsAtTheTopOfTheRange()
 {
     TokenGame game;
     game.draw({"T>o>T>o"});
-    game.node(2, 1)->setValue(std::numeric_limits<int>::max() - 1);
-    game.node(4, 1)->setValue(std::numeric_limits<int>::max());
+    game.setValue(2, 1, std::numeric_limits<int>::max() - 1);
+    game.setValue(4, 1, std::numeric_limits<int>::max());
     for (int i = 0; i < 3; ++i) {
         game.form.fire(1, 1);
         game.form.colorTransitions(true);

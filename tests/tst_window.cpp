@@ -222,7 +222,7 @@ void WindowTest::windowStartsInEditModeWithAnEmptyNet()
     QVERIFY(w.control<QPushButton>("RunButton")->isDefault()); // drawn as the default button
     QVERIFY(!w.control<QPushButton>("BitBtn1")->icon().isNull());
 
-    for (const TItem &node : w.form.net.Items) {
+    for (const TItem &node : w.form.net().Items) {
         QCOMPARE(node.State(), TItemState::Empty);
         QCOMPARE(node.Value(), 0);
         QVERIFY(node.Lab().isEmpty());
@@ -481,7 +481,7 @@ void WindowTest::nodesAndCellsSitOnTheLatticeAndStackInOrder()
 {
     WindowFixture w;
     w.draw({"T", "", "o>T"});
-    w.node(12, 7)->setState(TItemState::Transition);
+    w.change([](TNet &net) { net.Items(12, 7).setState(TItemState::Transition); });
     w.setValue(1, 2, INT_MAX); // ten digits, across the cell and the next node
     const QImage picture = w.netPicture();
 
@@ -530,7 +530,7 @@ void WindowTest::onlyTheUpperLeftOfTheLatticeCanBeSeenAndClicked()
 
     WindowFixture w;
     w.click(w.inNet(where));
-    for (const TItem &n : w.form.net.Items)
+    for (const TItem &n : w.form.net().Items)
         QCOMPARE(n.State(), (NodePos{n.X, n.Y} == node ? TItemState::Place : TItemState::Empty));
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
@@ -566,7 +566,7 @@ void WindowTest::nodeIsDrawnByItsKind()
 
     WindowFixture w;
     w.draw({picture.toStdString()});
-    w.node(1, 1)->setMarked(marked);
+    w.change([&](TNet &net) { net.Items(1, 1).setMarked(marked); });
     const QImage drawn = w.nodePicture(1, 1);
     for (const QPoint &p : outlinePixels)
         QCOMPARE(drawn.pixel(p), outline);
@@ -597,8 +597,7 @@ void WindowTest::countShowsItsDigitsInTheWindowFontAtItsPlace()
     QFETCH(NodePos, node);
     QFETCH(int, count);
     WindowFixture w;
-    w.node(node.I, node.J)->setState(TItemState::Place);
-    w.netArea()->update();
+    w.change([&](TNet &net) { net.node(node).setState(TItemState::Place); });
     QImage expected = w.shownNetPicture();
     QVERIFY(!expected.isNull());
 

@@ -52,8 +52,8 @@ public:
     }
 
     TNetView *netArea() { return control<TNetView>("NetArea"); }
-    TItem *node(int I, int J) { return &form.net.Items(I, J); }
-    TArcCell *cell(int c, int r) { return &form.net.cell({c, r}); }
+    const TItem *node(int I, int J) { return &form.net().Items(I, J); }
+    const TArcCell *cell(int c, int r) { return &form.net().cell({c, r}); }
     QWindow *window() const { return form.windowHandle(); }
 
     // Where the lattice lies in the net area, in logical pixels: node (I, J)
@@ -127,33 +127,37 @@ public:
         return netArea()->hasFocus();
     }
 
-    // Puts a text picture on the lattice through the model, as if drawn.
+    // Changes the net behind the window's back, as opening a file with the
+    // changed net would: the history starts afresh.
+    template <class Change> void change(Change change)
+    {
+        TNet net = form.net();
+        change(net);
+        form.document.replaceNet(net, form.fileName());
+    }
+
+    // Puts a text picture on the lattice, as if drawn.
     void draw(const TextNet &picture)
     {
-        for (TItem &n : form.net.Items) {
-            n.setState(picture.state({n.X, n.Y}));
-            n.setValue(picture.value({n.X, n.Y}));
-        }
-        for (int c = 1; c <= CELLCOLS; ++c)
-            for (int r = 1; r <= CELLROWS; ++r)
-                if (isArcCell({c, r}))
-                    setCode({c, r}, picture.code({c, r}));
-        netArea()->update();
+        change([&](TNet &net) {
+            for (TItem &n : net.Items) {
+                n.setState(picture.state({n.X, n.Y}));
+                n.setValue(picture.value({n.X, n.Y}));
+            }
+            for (int c = 1; c <= CELLCOLS; ++c)
+                for (int r = 1; r <= CELLROWS; ++r)
+                    if (isArcCell({c, r}))
+                        setCode(net, {c, r}, picture.code({c, r}));
+        });
     }
     void setCode(CellPos p, int code)
     {
-        TArcCell *arc = cell(p.c, p.r);
-        for (int turns = 0; arc->Tag() != code; ++turns) {
-            if (turns == 5)
-                return failSetUp(QStringLiteral("no arc code %1 in cell (%2, %3)").arg(code).arg(p.c).arg(p.r));
-            arc->cycle();
-        }
+        change([&](TNet &net) { setCode(net, p, code); });
     }
     // A count set behind the window's back, then shown.
     void setValue(int I, int J, int value)
     {
-        node(I, J)->setValue(value);
-        netArea()->update();
+        change([&](TNet &net) { net.Items(I, J).setValue(value); });
     }
 
     int value(int I, int J) { return node(I, J)->Value(); }
@@ -181,6 +185,17 @@ public:
     }
 
     static void failSetUp(const QString &why) { QTest::qFail(qPrintable(why), __FILE__, __LINE__); }
+
+private:
+    static void setCode(TNet &net, CellPos p, int code)
+    {
+        TArcCell &arc = net.cell(p);
+        for (int turns = 0; arc.Tag() != code; ++turns) {
+            if (turns == 5)
+                return failSetUp(QStringLiteral("no arc code %1 in cell (%2, %3)").arg(code).arg(p.c).arg(p.r));
+            arc.cycle();
+        }
+    }
 };
 
 inline const QRgb White = qRgb(255, 255, 255);

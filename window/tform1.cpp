@@ -4,6 +4,7 @@
 #include "tform1.h"
 
 #include "filedialogs.h"
+#include "historywindow.h"
 #include "netspeech.h"
 #include "panel.h"
 #include "pnml.h"
@@ -19,8 +20,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
+#include <QUndoView>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +31,10 @@ const QString CannotFire = QStringLiteral("Transition cannot fire!");
 const QString NetDied = QStringLiteral("Petri Net has died.");
 const QString StartAuto = QStringLiteral("Start auto");
 const QString StopAuto = QStringLiteral("Stop auto");
+const QString NothingToUndo = QStringLiteral("Nothing to undo");
+const QString NothingToRedo = QStringLiteral("Nothing to redo");
+const QString NothingMoreToUndo = QStringLiteral("Nothing more to undo in this run");
+const QString NothingMoreToRedo = QStringLiteral("Nothing more to redo in this run");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
@@ -128,16 +135,30 @@ TForm1::TForm1(QWidget *parent)
 
     // From every control and from the net: the net view leaves every key
     // with Ctrl but Ctrl+Home and Ctrl+End to the window.
-    const auto shortcut = [this](QKeyCombination keys, void (TForm1::*handler)()) {
-        auto *s = new QShortcut(QKeySequence(keys), this);
-        s->setAutoRepeat(false);
+    const auto shortcut = [this](QList<QKeySequence> keys, void (TForm1::*handler)(),
+                              Qt::ShortcutContext context = Qt::WindowShortcut) {
+        auto *s = new QShortcut(this);
+        s->setKeys(keys);
+        s->setContext(context);
+        // Only the history's keys repeat while held, as in any editor.
+        s->setAutoRepeat(context == Qt::ApplicationShortcut);
         connect(s, &QShortcut::activated, this, handler);
     };
-    shortcut(Qt::CTRL | Qt::Key_O, &TForm1::FileOpenClick);
-    shortcut(Qt::CTRL | Qt::Key_S, &TForm1::FileSaveClick);
-    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TForm1::FileSaveAsClick);
+    shortcut({Qt::CTRL | Qt::Key_O}, &TForm1::FileOpenClick);
+    shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
+    shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_S}, &TForm1::FileSaveAsClick);
+    // The history's keys work in the history window too. Linux desktops know
+    // only Ctrl+Shift+Z for redo; Ctrl+Y is what many users' hands expect.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    shortcut(QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::EditUndoClick, Qt::ApplicationShortcut);
+    shortcut(redoKeys, &TForm1::EditRedoClick, Qt::ApplicationShortcut);
+    shortcut({Qt::CTRL | Qt::Key_H}, &TForm1::ViewHistoryClick, Qt::ApplicationShortcut);
     setAcceptDrops(true);
     m_title = windowTitle();
+    connect(&document, &TNetDocument::fileNameChanged, this, &TForm1::showFileName);
+    connect(&document, &TNetDocument::modifiedChanged, this, &QWidget::setWindowModified);
 
     FormCreate();
 
@@ -147,18 +168,29 @@ TForm1::TForm1(QWidget *parent)
     NetArea->routeMouseOf(windowHandle());
 }
 
+// Nothing the window holds hears the document's last words.
+TForm1::~TForm1()
+{
+    delete m_historyView;
+    disconnect(&document, nullptr, this, nullptr);
+    disconnect(&document, nullptr, NetArea, nullptr);
+}
+
 // ---- Net view --------------------------------------------------------------
 
-// The net starts empty (TNet); the view draws it and routes the mouse to the
-// node and arc cell handlers.
+// The net starts empty (TNet); the view draws it as the document changes it,
+// and routes the mouse to the node and arc cell handlers.
 void TForm1::FormCreate()
 {
-    NetArea->setNet(&net);
+    NetArea->setNet(&document.net());
     for (int code : {ArcCode::Down, ArcCode::Up, ArcCode::Left, ArcCode::Right, ArcCode::DownRight, ArcCode::DownLeft,
              ArcCode::UpLeft, ArcCode::UpRight})
         NetArea->setGlyph(code, glyphFor(code));
+    connect(&document, &TNetDocument::nodeChanged, NetArea, &TNetView::updateNode);
+    connect(&document, &TNetDocument::cellChanged, NetArea, &TNetView::updateCell);
+    connect(&document, &TNetDocument::netReplaced, NetArea, [this] { NetArea->setNet(&document.net()); });
     connect(NetArea, &TNetView::nodeReleased, this,
-        [this](NodePos n, Qt::MouseButton button) { Shape1MouseUp(net.node(n), button); });
+        [this](NodePos n, Qt::MouseButton button) { Shape1MouseUp(net().node(n), button); });
     connect(NetArea, &TNetView::cellClicked, this, &TForm1::Image1Click);
 
     RadioButtonType->setChecked(true);
@@ -200,13 +232,13 @@ void TForm1::announce(const QString &text)
 // What a change is said against, kept only while a screen reader listens.
 std::optional<TNet> TForm1::netBeforeChange() const
 {
-    return QAccessible::isActive() ? std::optional<TNet>(net) : std::nullopt;
+    return QAccessible::isActive() ? std::optional<TNet>(net()) : std::nullopt;
 }
 
 void TForm1::modeChanged()
 {
     NetArea->setMode(mode());
-    announce(modeSentence(net, mode()));
+    announce(modeSentence(net(), mode()));
 }
 
 // ---- Keyboard --------------------------------------------------------------
@@ -242,87 +274,66 @@ void TForm1::keyPressEvent(QKeyEvent *event)
 
 // ---- Editing ---------------------------------------------------------------
 
-void TForm1::Shape1MouseUp(TItem &node, Qt::MouseButton button)
+void TForm1::Shape1MouseUp(const TItem &node, Qt::MouseButton button)
 {
+    const NodePos n{node.X, node.Y};
     if (inRunMode()) {
         if (node.State() != TItemState::Transition)
             return;
         const bool fires = node.isMarked();
         const std::optional<TNet> before = netBeforeChange();
         if (fires)
-            fire(node.X, node.Y);
+            fire(n.I, n.J);
         else
             showMessage(CannotFire);
         colorTransitions(true);
         if (fires && before)
-            announce(firingSentence(*before, net, {node.X, node.Y}));
+            announce(firingSentence(*before, net(), n));
         return;
     }
 
     if (RadioButtonType->isChecked()) {
-        node.cycleKind();
-        NetArea->updateNode({node.X, node.Y});
+        document.cycleKind(n);
         return;
     }
     if (node.State() != TItemState::Place)
         return;
-    int value = node.Value();
     if (button == Qt::LeftButton)
-        value = addTokens(value, 1);
+        document.setTokens(n, addTokens(node.Value(), 1));
     else if (button == Qt::RightButton)
-        value = takenByHand(value);
-    node.setValue(value);
-    NetArea->updateNode({node.X, node.Y});
+        document.setTokens(n, takenByHand(node.Value()));
 }
 
+// During a run the outlines follow a turned arrow at once: the document marks
+// the net anew after every step of a run.
 void TForm1::Image1Click(CellPos cell)
 {
-    net.cell(cell).cycle();
-    NetArea->updateCell(cell);
-    // An arc turned during a run changes what may fire: keep the outlines true.
-    if (inRunMode()) {
-        const std::optional<TNet> before = netBeforeChange();
-        colorTransitions(true);
-        if (before)
-            announce(markChanges(*before, net));
-    }
+    const std::optional<TNet> before = inRunMode() ? netBeforeChange() : std::nullopt;
+    document.turnArrow(cell);
+    if (before)
+        announce(markChanges(*before, net()));
 }
 
 // ---- Firing rule -----------------------------------------------------------
 
 void TForm1::colorTransitions(bool B)
 {
-    for (TItem &node : net.Items) {
-        if (node.State() != TItemState::Transition)
-            continue;
-        const bool marked = B && transitionEnabled(net, {node.X, node.Y});
-        if (marked == node.isMarked())
-            continue;
-        node.setMarked(marked);
-        NetArea->updateNode({node.X, node.Y});
-    }
+    document.colorTransitions(B);
 }
 
 void TForm1::fire(int I, int J)
 {
-    fireTransition(net, {I, J}, [this](NodePos place, int N) { modifyValue(place.I, place.J, N); });
-}
-
-void TForm1::modifyValue(int I, int J, int N)
-{
-    TItem &node = net.Items(I, J);
-    node.setValue(addTokens(node.Value(), N));
-    NetArea->updateNode({I, J});
+    document.fire({I, J});
 }
 
 bool TForm1::autoStep(NodePos *fired)
 {
     const auto marked = [](const TItem &node) { return node.isMarked(); };
-    const int M = int(std::ranges::count_if(net.Items, marked));
+    const int M = int(std::ranges::count_if(net().Items, marked));
     if (M == 0)
         return false;
     int k = draw(tickCount(), M);
-    const auto chosen = std::ranges::find_if(net.Items, [&](const TItem &node) { return marked(node) && k-- == 0; });
+    const auto chosen = std::ranges::find_if(net().Items, [&](const TItem &node) { return marked(node) && k-- == 0; });
     fire(chosen->X, chosen->Y);
     colorTransitions(true);
     if (fired)
@@ -342,6 +353,7 @@ void TForm1::RunButtonClick()
     RunButton->setEnabled(false);
     if (keyboardCovered)
         backToEditbutton->setFocus();
+    document.beginRun();
     colorTransitions(true);
     modeChanged();
 }
@@ -357,6 +369,7 @@ void TForm1::backToEditbuttonClick()
         RunButton->setFocus();
     Timer1.stop();
     Button1->setText(StartAuto);
+    document.endRun();
     colorTransitions(false);
     modeChanged();
 }
@@ -389,7 +402,7 @@ void TForm1::Timer1Timer()
     NodePos fired;
     if (autoStep(&fired)) {
         if (before)
-            announce(firingSentence(*before, net, fired));
+            announce(firingSentence(*before, net(), fired));
         return;
     }
     Timer1.stop();
@@ -414,73 +427,135 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FileOpenClick()
 {
-    const QString path = askOpenName(m_fileName.isEmpty() ? QString() : QFileInfo(m_fileName).absolutePath());
+    const QString path = askOpenName(fileName().isEmpty() ? QString() : QFileInfo(fileName()).absolutePath());
     if (!path.isEmpty())
         openFile(path);
 }
 
 void TForm1::FileSaveClick()
 {
-    if (m_fileName.isEmpty())
+    if (fileName().isEmpty())
         FileSaveAsClick();
     else
-        saveTo(m_fileName);
+        saveTo(fileName());
 }
 
 void TForm1::FileSaveAsClick()
 {
-    const QString path = askSaveName(m_fileName);
+    const QString path = askSaveName(fileName());
     if (!path.isEmpty())
         saveTo(withPnmlSuffix(path));
 }
 
+// A file that cannot be opened is refused before any question. Once the
+// question about the net on screen is answered the file is read again: the
+// answer may have saved the net to that very file.
 bool TForm1::openFile(const QString &path)
 {
-    TPnmlResult read = readPnmlFile(path, NetArea->reach());
-    if (const auto *error = std::get_if<TPnmlError>(&read)) {
-        showWarning(QStringLiteral("Cannot open %1.").arg(error->message()));
+    const auto read = [&]() -> std::optional<TNet> {
+        TPnmlResult result = readPnmlFile(path, NetArea->reach());
+        if (const auto *error = std::get_if<TPnmlError>(&result)) {
+            showWarning(QStringLiteral("Cannot open %1.").arg(error->message()));
+            return std::nullopt;
+        }
+        return std::get<TNet>(std::move(result));
+    };
+    std::optional<TNet> opened = read();
+    if (!opened)
         return false;
+    if (document.isModified()) {
+        if (!FormCloseQuery() || !(opened = read()))
+            return false;
     }
-    if (!FormCloseQuery())
-        return false;
     if (inRunMode())
         backToEditbuttonClick();
-    net = std::get<TNet>(read);
-    NetArea->setNet(&net);
-    keepFile(path);
+    document.replaceNet(*opened, path);
     announce(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
 bool TForm1::saveTo(const QString &path)
 {
-    if (const std::optional<TPnmlError> error = writePnmlFile(path, net)) {
+    if (const std::optional<TPnmlError> error = document.save(path)) {
         showWarning(QStringLiteral("Cannot save %1.").arg(error->message()));
         return false;
     }
-    keepFile(path);
     announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
     return true;
 }
 
 bool TForm1::FormCloseQuery()
 {
-    if (m_fileName.isEmpty() || sameNet(net, m_fileNet))
+    if (!document.isModified())
         return true;
-    switch (askSaveChanges(QStringLiteral("Save changes to %1?").arg(QFileInfo(m_fileName).fileName()))) {
-    case QMessageBox::Save: return saveTo(m_fileName);
+    switch (askSaveChanges(QStringLiteral("Save changes to %1?").arg(QFileInfo(fileName()).fileName()))) {
+    case QMessageBox::Save: return saveTo(fileName());
     case QMessageBox::Discard: return true;
     default: return false;
     }
 }
 
-// The net on screen is the file's now: the title names it, and a change is
-// told from this copy.
-void TForm1::keepFile(const QString &path)
+void TForm1::showFileName()
 {
-    m_fileName = QFileInfo(path).absoluteFilePath();
-    m_fileNet = net;
-    setWindowTitle(QFileInfo(m_fileName).fileName() + QStringLiteral(" — ") + m_title);
+    setWindowTitle(
+        fileName().isEmpty() ? m_title : QFileInfo(fileName()).fileName() + QStringLiteral("[*] — ") + m_title);
+    setWindowModified(document.isModified());
+}
+
+// ---- History ---------------------------------------------------------------
+
+void TForm1::EditUndoClick()
+{
+    goToStep(document.history()->index() - 1);
+}
+
+void TForm1::EditRedoClick()
+{
+    goToStep(document.history()->index() + 1);
+}
+
+void TForm1::ViewHistoryClick()
+{
+    if (boxOpen())
+        return;
+    if (!m_historyView) {
+        m_historyView = new THistoryWindow(&document, this);
+        connect(m_historyView, &THistoryWindow::stepPicked, this, &TForm1::goToStep);
+    }
+    m_historyView->show();
+    m_historyView->raise();
+    m_historyView->activateWindow();
+}
+
+// Undo, redo and a pick in the history window alike. Within a run the
+// history reaches only the run's own steps; the auto run stops first, as Stop
+// auto stops it.
+void TForm1::goToStep(int index)
+{
+    if (boxOpen())
+        return;
+    const int present = document.history()->index();
+    if (index == present)
+        return;
+    if (Timer1.isActive())
+        Button1Click();
+    const bool back = index < present;
+    const QString step = back ? document.undoText() : document.redoText();
+    const std::optional<TNet> before = netBeforeChange();
+    if (!document.goTo(index)) {
+        const bool limited = back ? present > 0 : present < document.history()->count();
+        announce(document.inRun() && limited ? (back ? NothingMoreToUndo : NothingMoreToRedo)
+                                             : (back ? NothingToUndo : NothingToRedo));
+        return;
+    }
+    if (!before)
+        return;
+    const int steps = std::abs(index - present);
+    const QString done = steps == 1
+        ? (back ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + step.at(0).toLower() + step.mid(1)
+        : (back ? QStringLiteral("Undone %1 steps") : QStringLiteral("Redone %1 steps")).arg(steps);
+    const QString changes = changeSentence(*before, net(), mode());
+    announce(changes.isEmpty() ? done + QLatin1Char('.') : done + QStringLiteral(". ") + changes);
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

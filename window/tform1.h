@@ -2,14 +2,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window: the net area, the controls beneath it, and the handlers
-// that edit and run the net, open it from a file and save it to one.
+// that forward what the user does to the document (the net, its history and
+// its file) and show what it holds.
 #pragma once
 
 #include "chance.h"
+#include "historywindow.h"
 #include "messagebox.h"
-#include "net.h"
+#include "netdocument.h"
 #include "ui_tform1.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -20,14 +23,16 @@ class TForm1 : public QWidget, private Ui_TForm1 {
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
 
-    TNet net;
+    // First, so that it outlives everything else the window holds.
+    TNetDocument document;
+    const TNet &net() const { return document.net(); }
     QTimer Timer1;
 
-    // The firing rule.
+    // The firing rule, each firing a step of the history.
     void colorTransitions(bool B);
     void fire(int I, int J);
-    void modifyValue(int I, int J, int N);
     // Fires one marked transition chosen at random, and says which; false
     // when none is marked.
     bool autoStep(NodePos *fired = nullptr);
@@ -51,7 +56,9 @@ public:
     bool openFile(const QString &path);
     // The file the net was last opened from or saved to, absolute; empty
     // while the net has met no file.
-    const QString &fileName() const { return m_fileName; }
+    const QString &fileName() const { return document.fileName(); }
+    // The window that lists the history's steps, once it has been opened.
+    THistoryWindow *historyWindow() const { return m_historyView; }
 
     // Where file names come from, where failures go, and who answers "Save
     // changes to NAME.pnml?"; tests put their own here.
@@ -70,7 +77,7 @@ protected:
 private:
     void FormCreate();
     void ShowGridBoxChange();
-    void Shape1MouseUp(TItem &node, Qt::MouseButton button);
+    void Shape1MouseUp(const TItem &node, Qt::MouseButton button);
     void Image1Click(CellPos cell);
     void RunButtonClick();
     void backToEditbuttonClick();
@@ -86,7 +93,15 @@ private:
     // Whether the net may be let go: asks to save the changes made since the
     // last open or save; false on Cancel or a failed save.
     bool FormCloseQuery();
-    void keepFile(const QString &path);
+    // The title names the file, marked while the net has changes it lacks.
+    void showFileName();
+
+    // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and Ctrl+H for its window.
+    void EditUndoClick();
+    void EditRedoClick();
+    void ViewHistoryClick();
+    // Goes to a step of the history, as far as the run lets it, and says what changed.
+    void goToStep(int index);
 
     bool inRunMode() const { return !runPanel->isHidden(); }
     // The run panel and the controls it covers: only one of them can be seen and reached.
@@ -95,7 +110,6 @@ private:
     void modeChanged();
     std::optional<TNet> netBeforeChange() const;
 
-    QString m_fileName;
-    TNet m_fileNet; // the net as last opened or saved, to tell a change
     QString m_title; // the title while no file is open
+    QPointer<THistoryWindow> m_historyView;
 };

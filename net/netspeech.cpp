@@ -64,33 +64,55 @@ QString capitalised(QString words)
     return words;
 }
 
+// "column 3, row 2", as a name ends.
+QString whereWords(NodePos n)
+{
+    return QStringLiteral("column %1, row %2").arg(n.I).arg(n.J);
+}
+
+QString kindNoun(TItemState kind)
+{
+    switch (kind) {
+    case TItemState::Empty: return QStringLiteral("empty node");
+    case TItemState::Place: return QStringLiteral("place");
+    case TItemState::Transition: return QStringLiteral("transition");
+    }
+    return {};
+}
+
+// "place, 2 tokens", "transition", "empty node": a node without its place.
+QString kindWords(TItemState kind, int value)
+{
+    return kind == TItemState::Place ? kindNoun(kind) + QStringLiteral(", ") + tokenWords(value) : kindNoun(kind);
+}
+
 } // namespace
 
-QString positionName(const TNet &net, CellPos p, TNetMode mode)
+// "arrow right, columns 1 to 2, row 1", "no arrow, columns 1 and 2, rows 1 and 2".
+QString arrowWords(CellPos p, int code)
 {
-    if (!isArcCell(p)) {
-        const TItem &node = net.node(nodeAt(p));
-        const QString where = QStringLiteral("column %1, row %2").arg(node.X).arg(node.Y);
-        switch (node.State()) {
-        case TItemState::Empty: return QStringLiteral("empty node, ") + where;
-        case TItemState::Place: return QStringLiteral("place, %1, %2").arg(tokenWords(node.Value()), where);
-        case TItemState::Transition:
-            if (mode != TNetMode::Run)
-                return QStringLiteral("transition, ") + where;
-            return (node.isMarked() ? QStringLiteral("transition, can fire, ")
-                                    : QStringLiteral("transition, cannot fire, "))
-                + where;
-        }
-    }
     // The nodes an arc cell lies between: a column and a row each way, the
     // upper left first.
     const NodePos first{(p.c + 1) / 2, (p.r + 1) / 2}, last{p.c / 2 + 1, p.r / 2 + 1};
-    if (const TDirection *d = arrowDirection(net.code(p))) {
+    if (const TDirection *d = arrowDirection(code)) {
         const NodePos tail{d->dI < 0 ? last.I : first.I, d->dJ < 0 ? last.J : first.J};
         const NodePos head{tail.I + d->dI, tail.J + d->dJ};
         return QStringLiteral("arrow %1, %2").arg(directionWord(*d), between(tail, head, "to"));
     }
     return QStringLiteral("no arrow, ") + between(first, last, "and");
+}
+
+QString positionName(const TNet &net, CellPos p, TNetMode mode)
+{
+    if (isArcCell(p))
+        return arrowWords(p, net.code(p));
+    const TItem &node = net.node(nodeAt(p));
+    const QString where = whereWords({node.X, node.Y});
+    if (node.State() == TItemState::Transition && mode == TNetMode::Run)
+        return (node.isMarked() ? QStringLiteral("transition, can fire, ")
+                                : QStringLiteral("transition, cannot fire, "))
+            + where;
+    return kindWords(node.State(), node.Value()) + QStringLiteral(", ") + where;
 }
 
 QString modeName(TNetMode mode)
@@ -117,14 +139,49 @@ QString modeSentence(const TNet &net, TNetMode mode)
     return mode == TNetMode::Run ? modeName(mode) + QStringLiteral(", ") + fireableWords(net) : modeName(mode);
 }
 
+QString kindStepName(NodePos n, TItemState kind)
+{
+    return capitalised(kindNoun(kind)) + QStringLiteral(" at ") + whereWords(n);
+}
+
+QString tokensStepName(NodePos n, int value)
+{
+    return QStringLiteral("Place at %1: %2").arg(whereWords(n), tokenWords(value));
+}
+
+QString arrowStepName(CellPos p, int code)
+{
+    return capitalised(arrowWords(p, code));
+}
+
+QString firingStepName(NodePos t)
+{
+    return QStringLiteral("Fired ") + nodeWords(t);
+}
+
+QString changeSentence(const TNet &before, const TNet &after, TNetMode mode)
+{
+    QStringList sentences;
+    for (const TItem &node : after.Items) {
+        const TItem &was = before.node({node.X, node.Y});
+        if (node.State() != was.State())
+            sentences << capitalised(nodeWords({node.X, node.Y})) + QStringLiteral(": ")
+                    + kindWords(node.State(), node.Value());
+        else if (node.Value() != was.Value())
+            sentences << capitalised(nodeWords({node.X, node.Y})) + QStringLiteral(": ") + tokenWords(node.Value());
+    }
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}) && after.code({c, r}) != before.code({c, r}))
+                sentences << capitalised(arrowWords({c, r}, after.code({c, r})));
+    if (mode == TNetMode::Run)
+        sentences << capitalised(fireableWords(after));
+    return sentences.isEmpty() ? QString() : sentences.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
 QString firingSentence(const TNet &before, const TNet &after, NodePos fired)
 {
-    QStringList sentences{QStringLiteral("Fired ") + nodeWords(fired)};
-    for (const TItem &node : after.Items)
-        if (node.State() == TItemState::Place && node.Value() != before.node({node.X, node.Y}).Value())
-            sentences << capitalised(nodeWords({node.X, node.Y})) + QStringLiteral(": ") + tokenWords(node.Value());
-    sentences << capitalised(fireableWords(after));
-    return sentences.join(QStringLiteral(". ")) + QLatin1Char('.');
+    return firingStepName(fired) + QStringLiteral(". ") + changeSentence(before, after, TNetMode::Run);
 }
 
 QString markChanges(const TNet &before, const TNet &after)
