@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Closes any dialog or message box that stays open with nobody to answer it,
+// Closes any modal dialog or message box that stays open with nobody to answer it,
 // and fails the test that opened it. Without it a box's event loop waits for
 // Qt Test's watchdog, which ends the whole binary and every later test with
 // it. Tests that expect a box answer it first (BoxAnswerer, well within the
@@ -36,8 +36,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // A dialog that is not modal (the history window) waits for nobody.
         if (event->type() == QEvent::Show)
-            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow())
+            if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && dialog->isWindow() && dialog->isModal())
                 watch(dialog);
         return false;
     }

@@ -9,6 +9,7 @@
 #include "firstdifference.h"
 #include "netdifference.h"
 #include "pnml.h"
+#include "screenreader.h"
 #include "windowfixture.h"
 
 #include <QDir>
@@ -118,57 +119,6 @@ bool dragAndDrop(QWindow *window, QPoint at, const QList<QUrl> &urls)
     }
     return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {}).isAccepted();
 }
-
-// Offscreen nobody listens: while one of these lives, the test plays a screen
-// reader, telling Qt that one listens and noting what the window says.
-class ScreenReader {
-public:
-    ScreenReader()
-    {
-        if (!platform()) {
-            WindowFixture::failSetUp(QStringLiteral("the platform has no accessibility"));
-            return;
-        }
-        platform()->setActive(true);
-        QAccessible::installUpdateHandler(&listen);
-        said().clear();
-        focused().clear();
-    }
-    ~ScreenReader()
-    {
-        QAccessible::installUpdateHandler(nullptr);
-        if (platform())
-            platform()->setActive(false);
-    }
-
-    // The notifications shown, in order.
-    static QStringList &said()
-    {
-        static QStringList texts;
-        return texts;
-    }
-    // The names of the net's positions that took the focus, in order.
-    static QStringList &focused()
-    {
-        static QStringList names;
-        return names;
-    }
-
-private:
-    static QPlatformAccessibility *platform()
-    {
-        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
-        return integration ? integration->accessibility() : nullptr;
-    }
-    static void listen(QAccessibleEvent *event)
-    {
-        QAccessibleInterface *iface = event->accessibleInterface();
-        if (iface && event->type() == QAccessible::ObjectShow && iface->role() == QAccessible::Notification)
-            said() << iface->text(QAccessible::Name);
-        if (iface && event->type() == QAccessible::Focus && iface->role() == QAccessible::Cell)
-            focused() << iface->text(QAccessible::Name);
-    }
-};
 
 } // namespace
 

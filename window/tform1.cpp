@@ -528,8 +528,8 @@ void TForm1::ViewHistoryClick()
 }
 
 // Undo, redo and a pick in the history window alike. Within a run the
-// history reaches only the run's own steps; the auto run stops first, as Stop
-// auto stops it.
+// history reaches only the run's own steps: a step beyond them goes as far as
+// it may. The auto run stops first, as Stop auto stops it.
 void TForm1::goToStep(int index)
 {
     if (boxOpen())
@@ -540,17 +540,18 @@ void TForm1::goToStep(int index)
     if (Timer1.isActive())
         Button1Click();
     const bool back = index < present;
-    const QString step = back ? document.undoText() : document.redoText();
-    const std::optional<TNet> before = netBeforeChange();
-    if (!document.goTo(index)) {
-        const bool limited = back ? present > 0 : present < document.history()->count();
-        announce(document.inRun() && limited ? (back ? NothingMoreToUndo : NothingMoreToRedo)
-                                             : (back ? NothingToUndo : NothingToRedo));
+    const int reached = std::clamp(index, document.firstReachable(), document.lastReachable());
+    if (reached == present) {
+        const bool pastTheRun = back ? present > 0 : present < document.history()->count();
+        announce(pastTheRun ? (back ? NothingMoreToUndo : NothingMoreToRedo) : (back ? NothingToUndo : NothingToRedo));
         return;
     }
+    const QString step = back ? document.undoText() : document.redoText();
+    const std::optional<TNet> before = netBeforeChange();
+    document.goTo(reached);
     if (!before)
         return;
-    const int steps = std::abs(index - present);
+    const int steps = std::abs(reached - present);
     const QString done = steps == 1
         ? (back ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + step.at(0).toLower() + step.mid(1)
         : (back ? QStringLiteral("Undone %1 steps") : QStringLiteral("Redone %1 steps")).arg(steps);
