@@ -159,10 +159,10 @@ public:
     }
 
     // A key pressed and let go on the window, as the platform hands it over.
-    void type(Qt::Key key)
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, key, Qt::NoModifier);
-        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, key, Qt::NoModifier);
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, key, modifiers);
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, key, modifiers);
     }
     // Space and Plus in turn: both act as a left click, and the same key again
     // at the same moment would count as held.
@@ -317,6 +317,34 @@ void BM_netKeyFires(benchmark::State &state)
 }
 BENCHMARK(BM_netKeyFires)->UseManualTime();
 
+// Ctrl+Z and Ctrl+Shift+Z in turn on a firing, from the press to the end of
+// the repaint: the counts back and forth, the outlines after them.
+void BM_undoRedoFiring(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    const TItem *probe = net.transitions[net.transitions.size() / 2];
+    const TItem *input = &net.form.net().Items(probe->X - 1, probe->Y);
+    net.click(net.pointOf(probe));
+    QApplication::processEvents();
+    const int fired = input->Value();
+    net.type(Qt::Key_Z, Qt::ControlModifier);
+    if (input->Value() != fired + 1) {
+        state.SkipWithError("Ctrl+Z did not take the firing back");
+        return;
+    }
+    Stopwatch watch(state);
+    bool undone = true;
+    for (auto _ : state) {
+        watch.start();
+        net.type(Qt::Key_Z, undone ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QApplication::processEvents();
+        watch.stop();
+        undone = !undone;
+    }
+    net.refill();
+}
+BENCHMARK(BM_undoRedoFiring)->UseManualTime();
+
 // An arrow key moving the cursor, from the press to the end of the repaint.
 void BM_netKeyMoves(benchmark::State &state)
 {
@@ -428,5 +456,6 @@ int main(int argc, char *argv[])
     // Well within one frame at 60 Hz (16.7 ms), painting included.
     printTarget(reporter, "BM_netKeyFires", "Space or Plus firing a transition, handled and painted", 1000);
     printTarget(reporter, "BM_netKeyMoves", "arrow key moving the cursor, handled and painted", 1000);
+    printTarget(reporter, "BM_undoRedoFiring", "undo or redo of a firing, handled and painted", 1000);
     return 0;
 }

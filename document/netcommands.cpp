@@ -89,11 +89,16 @@ void TArrowCommand::undo()
     setCode(m_cell, m_before);
 }
 
+// Each transition is named once: the steps of a long auto run share the words.
 TFiringCommand::TFiringCommand(TNetDocument &document, NodePos t)
     : TNetCommand(document)
     , m_transition(t)
 {
-    setText(firingStepName(t));
+    static std::array<QString, XCOUNT * YCOUNT> names;
+    QString &name = names[(t.I - 1) * YCOUNT + (t.J - 1)];
+    if (name.isNull())
+        name = firingStepName(t);
+    setText(name);
 }
 
 // The net is as it was when the step was first done, so the rule moves the

@@ -19,9 +19,9 @@ class TNetDocument : public QObject {
     Q_OBJECT
 
 public:
-    // Steps kept, the oldest let go first: over two days of auto run, far
-    // more than anyone makes by hand.
-    static constexpr int HISTORY_LIMIT = 200000;
+    // Steps kept, the oldest let go first: more than a day of auto run (86 400
+    // firings), far more than anyone makes by hand; at most about 18 MiB.
+    static constexpr int HISTORY_LIMIT = 100000;
 
     explicit TNetDocument(QObject *parent = nullptr);
     ~TNetDocument() override;
