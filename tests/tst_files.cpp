@@ -144,6 +144,9 @@ private slots:
 
     void changedNetIsLetGoOnlyAsTheUserAnswers_data();
     void changedNetIsLetGoOnlyAsTheUserAnswers();
+    void everyKindOfChangeIsAskedAboutAndSaved_data();
+    void everyKindOfChangeIsAskedAboutAndSaved();
+    void openingTheOpenFileAfterSavingItShowsWhatWasSaved();
     void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data();
     void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion();
     void failedOpenLeavesTheWindowAsItWas_data();
@@ -435,6 +438,64 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
         if (!goesOn)
             QVERIFY(sameNet(w.form.net(), changed));
     }
+}
+
+void FilesTest::everyKindOfChangeIsAskedAboutAndSaved_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<TextNet>("saved");
+    QTest::newRow("a count only") << "token" << TextNet{"4>T>o"};
+    QTest::newRow("an arrow's direction only") << "arrow" << TextNet{"3 T>o"};
+    QTest::newRow("a firing") << "fire" << TextNet{"2>T>1"};
+    QTest::newRow("a kind") << "kind" << TextNet{"3>T>o o"};
+}
+
+// Whatever the change, Quit asks about it, and Save writes it.
+void FilesTest::everyKindOfChangeIsAskedAboutAndSaved()
+{
+    QFETCH(QString, change);
+    QFETCH(TextNet, saved);
+    FilesFixture w;
+    QStringList questions;
+    w.form.askSaveChanges = [&questions](const QString &text) {
+        questions << text;
+        return QMessageBox::Save;
+    };
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    w.open(path);
+    if (change == "token") {
+        w.enter(WindowFixture::Mode::PlaceValues);
+        w.clickNode(1, 1);
+    } else if (change == "arrow") {
+        w.clickCell(2, 1); // right, to no arrow
+    } else if (change == "fire") {
+        w.enter(WindowFixture::Mode::Run);
+        w.clickNode(2, 1);
+    } else {
+        w.clickNode(4, 1);
+    }
+    w.click(w.at(w.control("BitBtn1")));
+    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
+    QVERIFY(!w.form.isVisible());
+    const QString difference = netDifference(netIn(path), saved);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Ctrl+O on the file that is open, with changes answered Save: the window
+// shows the file as just saved, and the next Ctrl+S writes that same net.
+void FilesTest::openingTheOpenFileAfterSavingItShowsWhatWasSaved()
+{
+    FilesFixture w;
+    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Save; };
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    w.open(path);
+    w.clickNode(4, 1);
+    const TNet changed = w.form.net();
+    w.open(path);
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QVERIFY2(netDifference(w.form.net(), changed).isEmpty(), qPrintable(netDifference(w.form.net(), changed)));
+    w.key(Qt::Key_S);
+    QVERIFY(sameNet(netIn(path), changed));
 }
 
 void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data()
