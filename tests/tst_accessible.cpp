@@ -161,7 +161,8 @@ private slots:
     void firingIsSaid_data();
     void firingIsSaid();
     void arrowThatChangesWhatCanFireIsSaid();
-    void autoButtonSaysItsNewCaption();
+    void autoRunIsSaidAsItStartsAndStops_data();
+    void autoRunIsSaidAsItStartsAndStops();
     void pressThatOpensABoxReturnsFirst();
     void messageBoxesReachScreenReadersAsAlerts_data();
     void messageBoxesReachScreenReadersAsAlerts();
@@ -796,18 +797,50 @@ void AccessibleTest::arrowThatChangesWhatCanFireIsSaid()
     QCOMPARE(saidSince(mark), QStringList{"Column 2 row 2 can fire now."});
 }
 
-// Start auto becomes Stop auto as it is pressed, and the new caption is said:
-// screen readers miss a new name of the focused button.
-void AccessibleTest::autoButtonSaysItsNewCaption()
+void AccessibleTest::autoRunIsSaidAsItStartsAndStops_data()
 {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Start auto pressed") << "nothing" << QStringList{"Auto run started"} << QStringList{};
+    QTest::newRow("Stop auto pressed") << "Stop auto" << QStringList{"Auto run started", "Auto run stopped"}
+                                       << QStringList{};
+    // The box says it; anything said beside it would be cut off.
+    QTest::newRow("the net dies") << "a step"
+                                  << QStringList{"Auto run started",
+                                         "Fired column 2 row 1. Column 1 row 1: no tokens. No transition can fire."}
+                                  << QStringList{"Petri Net has died."};
+    // The new mode says it.
+    QTest::newRow("Back to editing") << "Back to editing" << QStringList{"Auto run started", "Editing item types"}
+                                     << QStringList{};
+}
+
+// Pressing Start auto or Stop auto says what happened, not the button's new
+// caption: "Stop auto" heard right after pressing Start auto sounds like the
+// opposite. An auto run that ends otherwise is said once, by what ends it.
+void AccessibleTest::autoRunIsSaidAsItStartsAndStops()
+{
+    QFETCH(QString, then);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, boxes);
     WindowFixture w;
-    w.draw({"T"});
+    w.form.draw = [](std::uint32_t, int) { return 0; };
+    w.draw({"1>T"});
     w.enter(Mode::Run);
     const qsizetype mark = heard.size();
     w.click(w.at(w.control("Button1")));
-    QCOMPARE(saidSince(mark), QStringList{"Stop auto"});
-    w.click(w.at(w.control("Button1")));
-    QCOMPARE(saidSince(mark), (QStringList{"Stop auto", "Start auto"}));
+    QVERIFY(w.form.Timer1.isActive());
+    if (then == "Stop auto") {
+        w.click(w.at(w.control("Button1")));
+    } else if (then == "a step") {
+        QMetaObject::invokeMethod(&w.form.Timer1, "timeout"); // fires
+        QMetaObject::invokeMethod(&w.form.Timer1, "timeout"); // finds the net dead
+    } else if (then == "Back to editing") {
+        w.click(w.at(w.control("backToEditbutton")));
+    }
+    QCOMPARE(saidSince(mark), said);
+    QCOMPARE(w.messages, boxes);
+    QCOMPARE(w.form.Timer1.isActive(), then == "nothing");
 }
 
 // A Press that opens "Transition cannot fire!" returns to its caller before

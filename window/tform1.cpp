@@ -28,6 +28,8 @@ const QString CannotFire = QStringLiteral("Transition cannot fire!");
 const QString NetDied = QStringLiteral("Petri Net has died.");
 const QString StartAuto = QStringLiteral("Start auto");
 const QString StopAuto = QStringLiteral("Stop auto");
+const QString AutoRunStarted = QStringLiteral("Auto run started");
+const QString AutoRunStopped = QStringLiteral("Auto run stopped");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
@@ -379,8 +381,9 @@ void TForm1::Button1Click()
     else
         Timer1.start();
     Button1->setText(Timer1.isActive() ? StopAuto : StartAuto);
-    // Screen readers miss a new caption of the focused button.
-    announce(Button1->text());
+    // What happened: screen readers miss a new caption of the focused button,
+    // and "Stop auto" heard just after pressing Start auto sounds like the opposite.
+    announce(Timer1.isActive() ? AutoRunStarted : AutoRunStopped);
 }
 
 void TForm1::Timer1Timer()
@@ -394,6 +397,7 @@ void TForm1::Timer1Timer()
     }
     Timer1.stop();
     Button1->setText(StartAuto);
+    // The box says it all: screen readers would cut off anything said beside it.
     showMessage(NetDied);
 }
 
