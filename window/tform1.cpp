@@ -125,6 +125,7 @@ TForm1::TForm1(QWidget *parent)
     showMessage = [this](const QString &text) { showInformation(this, text); };
     showWarning = [this](const QString &text) { ::showWarning(this, text); };
     askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
+    askReplaceFile = [this](const QString &text) { return ::askReplaceFile(this, text); };
     askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
 
@@ -138,6 +139,7 @@ TForm1::TForm1(QWidget *parent)
     shortcut(Qt::CTRL | Qt::Key_O, &TForm1::FileOpenClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TForm1::FileSaveClick);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TForm1::FileSaveAsClick);
+    shortcut(Qt::CTRL | Qt::Key_Q, &TForm1::BitBtn1Click);
     setAcceptDrops(true);
     m_title = windowTitle();
 
@@ -433,9 +435,17 @@ void TForm1::FileSaveClick()
 
 void TForm1::FileSaveAsClick()
 {
-    const QString path = askSaveName(m_fileName);
-    if (!path.isEmpty())
-        saveTo(withPnmlSuffix(path));
+    const QString typed = askSaveName(m_fileName);
+    if (typed.isEmpty())
+        return;
+    // The dialog asked about the name it returned, not about the one the
+    // suffix makes of it ("week 3.lesson" becomes "week 3.lesson.pnml").
+    const QString path = withPnmlSuffix(typed);
+    const QFileInfo file(path);
+    if (path != typed && file.exists() && !file.isDir()
+        && !askReplaceFile(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
+        return;
+    saveTo(path);
 }
 
 bool TForm1::openFile(const QString &path)
