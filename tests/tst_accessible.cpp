@@ -156,6 +156,8 @@ private slots:
     void changeUnderTheCursorIsAnnouncedAsANewCell();
     void changeElsewhereTellsClientsToReadTheCellAgain_data();
     void changeElsewhereTellsClientsToReadTheCellAgain();
+    void enterOnATransitionSpeaksItsRunModeName_data();
+    void enterOnATransitionSpeaksItsRunModeName();
     void modeChangesAreSaid_data();
     void modeChangesAreSaid();
     void firingIsSaid_data();
@@ -170,6 +172,8 @@ private slots:
     void nothingActsFromTheBusWhileABoxIsOpen();
     void busGuardRefusesCallsWithoutTheArgumentsTheyTake_data();
     void busGuardRefusesCallsWithoutTheArgumentsTheyTake();
+    void busGuardLetsEveryCallWithTheRightArgumentsThrough_data();
+    void busGuardLetsEveryCallWithTheRightArgumentsThrough();
 
 private:
     static QAccessibleInterface *net(WindowFixture &w) { return QAccessible::queryAccessibleInterface(w.netArea()); }
@@ -700,6 +704,40 @@ void AccessibleTest::changeElsewhereTellsClientsToReadTheCellAgain()
     }
 }
 
+void AccessibleTest::enterOnATransitionSpeaksItsRunModeName_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one that can fire") << TextNet{"1>T"} << "transition, can fire, column 2, row 1";
+    QTest::newRow("one that cannot fire") << TextNet{"o>T"} << "transition, cannot fire, column 2, row 1";
+}
+
+// With the cursor on a transition, Enter clicks "Run Petri net": the
+// transition is spoken with the name it has in run mode, once, as a new cell
+// (screen readers read a cell anew only as it takes the focus), whether or
+// not its outline changed. The old cell is gone.
+void AccessibleTest::enterOnATransitionSpeaksItsRunModeName()
+{
+    QFETCH(TextNet, net);
+    QFETCH(QString, name);
+    WindowFixture w;
+    w.draw(net);
+    QVERIFY(w.tabIntoNet());
+    moveTo(w, {3, 1});
+    QVERIFY(cursorAnnounced(0));
+    const Heard editing = heardSince(0, QAccessible::Focus).last();
+    QCOMPARE(editing.name, QString("transition, column 2, row 1"));
+    const qsizetype mark = heard.size();
+    act(w, Qt::Key_Return);
+    QVERIFY(!w.control("runPanel")->isHidden());
+    QVERIFY(cursorAnnounced(mark));
+    QTest::qWait(50); // nothing more comes
+    QCOMPARE(focusedSince(mark), QStringList{name});
+    QVERIFY(heardSince(mark, QAccessible::Focus).last().id != editing.id);
+    QCOMPARE(QAccessible::accessibleInterface(editing.id), nullptr);
+    QCOMPARE(this->net(w)->focusChild()->text(QAccessible::Name), name);
+}
+
 void AccessibleTest::modeChangesAreSaid_data()
 {
     QTest::addColumn<QString>("how");
@@ -1017,6 +1055,62 @@ void AccessibleTest::busGuardRefusesCallsWithoutTheArgumentsTheyTake()
     QFETCH(QString, signature);
     QFETCH(bool, refused);
     QCOMPARE(!wrongArguments(interface, member, signature).isEmpty(), refused);
+}
+
+void AccessibleTest::busGuardLetsEveryCallWithTheRightArgumentsThrough_data()
+{
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("signature");
+    // Every method of the AT-SPI interfaces Qt serves, with the argument types
+    // their D-Bus descriptions give (at-spi2-core's xml folder), and the
+    // standard Properties interface: the calls a correct client makes.
+    const struct {
+        const char *interface;
+        const char *methods;
+    } interfaces[] = {
+        {"org.a11y.atspi.Accessible",
+            "GetChildAtIndex(i) GetChildren() GetIndexInParent() GetRelationSet() GetRole() GetRoleName() "
+            "GetLocalizedRoleName() GetState() GetAttributes() GetApplication() GetInterfaces()"},
+        {"org.a11y.atspi.Application", "GetLocale(u)"},
+        {"org.a11y.atspi.Component",
+            "Contains(iiu) GetAccessibleAtPoint(iiu) GetExtents(u) GetPosition(u) GetSize() GetLayer() GetMDIZOrder() "
+            "GrabFocus() GetAlpha() SetExtents(iiiiu) SetPosition(iiu) SetSize(ii) ScrollTo(u) ScrollToPoint(uii)"},
+        {"org.a11y.atspi.Action",
+            "GetDescription(i) GetName(i) GetLocalizedName(i) GetKeyBinding(i) GetActions() DoAction(i)"},
+        {"org.a11y.atspi.Text",
+            "GetText(ii) SetCaretOffset(i) GetTextBeforeOffset(iu) GetTextAtOffset(iu) GetTextAfterOffset(iu) "
+            "GetStringAtOffset(iu) GetCharacterAtOffset(i) GetAttributeValue(is) GetAttributes(i) "
+            "GetDefaultAttributes() GetCharacterExtents(iu) GetOffsetAtPoint(iiu) GetNSelections() GetSelection(i) "
+            "AddSelection(ii) RemoveSelection(i) SetSelection(iii) GetRangeExtents(iiu) GetBoundedRanges(iiiiuuu) "
+            "GetAttributeRun(ib) GetDefaultAttributeSet() ScrollSubstringTo(iiu) ScrollSubstringToPoint(iiuii)"},
+        {"org.a11y.atspi.EditableText",
+            "SetTextContents(s) InsertText(isi) CopyText(ii) CutText(ii) DeleteText(ii) PasteText(i)"},
+        {"org.a11y.atspi.Table",
+            "GetAccessibleAt(ii) GetIndexAt(ii) GetRowAtIndex(i) GetColumnAtIndex(i) GetRowDescription(i) "
+            "GetColumnDescription(i) GetRowExtentAt(ii) GetColumnExtentAt(ii) GetRowHeader(i) GetColumnHeader(i) "
+            "GetSelectedRows() GetSelectedColumns() IsRowSelected(i) IsColumnSelected(i) IsSelected(ii) "
+            "AddRowSelection(i) AddColumnSelection(i) RemoveRowSelection(i) RemoveColumnSelection(i) "
+            "GetRowColumnExtentsAtIndex(i)"},
+        {"org.freedesktop.DBus.Properties", "Get(ss) Set(ssv)"},
+    };
+    for (const auto &i : interfaces)
+        for (const QString &method : QString::fromLatin1(i.methods).split(QLatin1Char(' '))) {
+            const QString member = method.section(QLatin1Char('('), 0, 0);
+            const QString signature = method.section(QLatin1Char('('), 1).chopped(1);
+            QTest::addRow("%s.%s(%s)", i.interface, qPrintable(member), qPrintable(signature))
+                << QString::fromLatin1(i.interface) << member << signature;
+        }
+}
+
+// A call that brings the arguments its method takes is always handed on to
+// Qt, which answers it.
+void AccessibleTest::busGuardLetsEveryCallWithTheRightArgumentsThrough()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QString, signature);
+    QCOMPARE(wrongArguments(interface, member, signature), QString());
 }
 
 PETRINET_TEST_MAIN(AccessibleTest, 1)
