@@ -156,12 +156,15 @@ private slots:
     void changeUnderTheCursorIsAnnouncedAsANewCell();
     void changeElsewhereTellsClientsToReadTheCellAgain_data();
     void changeElsewhereTellsClientsToReadTheCellAgain();
+    void enterOnATransitionSpeaksItsRunModeName_data();
+    void enterOnATransitionSpeaksItsRunModeName();
     void modeChangesAreSaid_data();
     void modeChangesAreSaid();
     void firingIsSaid_data();
     void firingIsSaid();
     void arrowThatChangesWhatCanFireIsSaid();
-    void autoButtonSaysItsNewCaption();
+    void autoRunIsSaidAsItStartsAndStops_data();
+    void autoRunIsSaidAsItStartsAndStops();
     void pressThatOpensABoxReturnsFirst();
     void messageBoxesReachScreenReadersAsAlerts_data();
     void messageBoxesReachScreenReadersAsAlerts();
@@ -169,6 +172,8 @@ private slots:
     void nothingActsFromTheBusWhileABoxIsOpen();
     void busGuardRefusesCallsWithoutTheArgumentsTheyTake_data();
     void busGuardRefusesCallsWithoutTheArgumentsTheyTake();
+    void busGuardLetsEveryCallWithTheRightArgumentsThrough_data();
+    void busGuardLetsEveryCallWithTheRightArgumentsThrough();
 
 private:
     static QAccessibleInterface *net(WindowFixture &w) { return QAccessible::queryAccessibleInterface(w.netArea()); }
@@ -699,6 +704,40 @@ void AccessibleTest::changeElsewhereTellsClientsToReadTheCellAgain()
     }
 }
 
+void AccessibleTest::enterOnATransitionSpeaksItsRunModeName_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one that can fire") << TextNet{"1>T"} << "transition, can fire, column 2, row 1";
+    QTest::newRow("one that cannot fire") << TextNet{"o>T"} << "transition, cannot fire, column 2, row 1";
+}
+
+// With the cursor on a transition, Enter clicks "Run Petri net": the
+// transition is spoken with the name it has in run mode, once, as a new cell
+// (screen readers read a cell anew only as it takes the focus), whether or
+// not its outline changed. The old cell is gone.
+void AccessibleTest::enterOnATransitionSpeaksItsRunModeName()
+{
+    QFETCH(TextNet, net);
+    QFETCH(QString, name);
+    WindowFixture w;
+    w.draw(net);
+    QVERIFY(w.tabIntoNet());
+    moveTo(w, {3, 1});
+    QVERIFY(cursorAnnounced(0));
+    const Heard editing = heardSince(0, QAccessible::Focus).last();
+    QCOMPARE(editing.name, QString("transition, column 2, row 1"));
+    const qsizetype mark = heard.size();
+    act(w, Qt::Key_Return);
+    QVERIFY(!w.control("runPanel")->isHidden());
+    QVERIFY(cursorAnnounced(mark));
+    QTest::qWait(50); // nothing more comes
+    QCOMPARE(focusedSince(mark), QStringList{name});
+    QVERIFY(heardSince(mark, QAccessible::Focus).last().id != editing.id);
+    QCOMPARE(QAccessible::accessibleInterface(editing.id), nullptr);
+    QCOMPARE(this->net(w)->focusChild()->text(QAccessible::Name), name);
+}
+
 void AccessibleTest::modeChangesAreSaid_data()
 {
     QTest::addColumn<QString>("how");
@@ -796,18 +835,50 @@ void AccessibleTest::arrowThatChangesWhatCanFireIsSaid()
     QCOMPARE(saidSince(mark), QStringList{"Column 2 row 2 can fire now."});
 }
 
-// Start auto becomes Stop auto as it is pressed, and the new caption is said:
-// screen readers miss a new name of the focused button.
-void AccessibleTest::autoButtonSaysItsNewCaption()
+void AccessibleTest::autoRunIsSaidAsItStartsAndStops_data()
 {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("Start auto pressed") << "nothing" << QStringList{"Auto run started"} << QStringList{};
+    QTest::newRow("Stop auto pressed") << "Stop auto" << QStringList{"Auto run started", "Auto run stopped"}
+                                       << QStringList{};
+    // The box says it; anything said beside it would be cut off.
+    QTest::newRow("the net dies") << "a step"
+                                  << QStringList{"Auto run started",
+                                         "Fired column 2 row 1. Column 1 row 1: no tokens. No transition can fire."}
+                                  << QStringList{"Petri Net has died."};
+    // The new mode says it.
+    QTest::newRow("Back to editing") << "Back to editing" << QStringList{"Auto run started", "Editing item types"}
+                                     << QStringList{};
+}
+
+// Pressing Start auto or Stop auto says what happened, not the button's new
+// caption: "Stop auto" heard right after pressing Start auto sounds like the
+// opposite. An auto run that ends otherwise is said once, by what ends it.
+void AccessibleTest::autoRunIsSaidAsItStartsAndStops()
+{
+    QFETCH(QString, then);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, boxes);
     WindowFixture w;
-    w.draw({"T"});
+    w.form.draw = [](std::uint32_t, int) { return 0; };
+    w.draw({"1>T"});
     w.enter(Mode::Run);
     const qsizetype mark = heard.size();
     w.click(w.at(w.control("Button1")));
-    QCOMPARE(saidSince(mark), QStringList{"Stop auto"});
-    w.click(w.at(w.control("Button1")));
-    QCOMPARE(saidSince(mark), (QStringList{"Stop auto", "Start auto"}));
+    QVERIFY(w.form.Timer1.isActive());
+    if (then == "Stop auto") {
+        w.click(w.at(w.control("Button1")));
+    } else if (then == "a step") {
+        QMetaObject::invokeMethod(&w.form.Timer1, "timeout"); // fires
+        QMetaObject::invokeMethod(&w.form.Timer1, "timeout"); // finds the net dead
+    } else if (then == "Back to editing") {
+        w.click(w.at(w.control("backToEditbutton")));
+    }
+    QCOMPARE(saidSince(mark), said);
+    QCOMPARE(w.messages, boxes);
+    QCOMPARE(w.form.Timer1.isActive(), then == "nothing");
 }
 
 // A Press that opens "Transition cannot fire!" returns to its caller before
@@ -984,6 +1055,62 @@ void AccessibleTest::busGuardRefusesCallsWithoutTheArgumentsTheyTake()
     QFETCH(QString, signature);
     QFETCH(bool, refused);
     QCOMPARE(!wrongArguments(interface, member, signature).isEmpty(), refused);
+}
+
+void AccessibleTest::busGuardLetsEveryCallWithTheRightArgumentsThrough_data()
+{
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("signature");
+    // Every method of the AT-SPI interfaces Qt serves, with the argument types
+    // their D-Bus descriptions give (at-spi2-core's xml folder), and the
+    // standard Properties interface: the calls a correct client makes.
+    const struct {
+        const char *interface;
+        const char *methods;
+    } interfaces[] = {
+        {"org.a11y.atspi.Accessible",
+            "GetChildAtIndex(i) GetChildren() GetIndexInParent() GetRelationSet() GetRole() GetRoleName() "
+            "GetLocalizedRoleName() GetState() GetAttributes() GetApplication() GetInterfaces()"},
+        {"org.a11y.atspi.Application", "GetLocale(u)"},
+        {"org.a11y.atspi.Component",
+            "Contains(iiu) GetAccessibleAtPoint(iiu) GetExtents(u) GetPosition(u) GetSize() GetLayer() GetMDIZOrder() "
+            "GrabFocus() GetAlpha() SetExtents(iiiiu) SetPosition(iiu) SetSize(ii) ScrollTo(u) ScrollToPoint(uii)"},
+        {"org.a11y.atspi.Action",
+            "GetDescription(i) GetName(i) GetLocalizedName(i) GetKeyBinding(i) GetActions() DoAction(i)"},
+        {"org.a11y.atspi.Text",
+            "GetText(ii) SetCaretOffset(i) GetTextBeforeOffset(iu) GetTextAtOffset(iu) GetTextAfterOffset(iu) "
+            "GetStringAtOffset(iu) GetCharacterAtOffset(i) GetAttributeValue(is) GetAttributes(i) "
+            "GetDefaultAttributes() GetCharacterExtents(iu) GetOffsetAtPoint(iiu) GetNSelections() GetSelection(i) "
+            "AddSelection(ii) RemoveSelection(i) SetSelection(iii) GetRangeExtents(iiu) GetBoundedRanges(iiiiuuu) "
+            "GetAttributeRun(ib) GetDefaultAttributeSet() ScrollSubstringTo(iiu) ScrollSubstringToPoint(iiuii)"},
+        {"org.a11y.atspi.EditableText",
+            "SetTextContents(s) InsertText(isi) CopyText(ii) CutText(ii) DeleteText(ii) PasteText(i)"},
+        {"org.a11y.atspi.Table",
+            "GetAccessibleAt(ii) GetIndexAt(ii) GetRowAtIndex(i) GetColumnAtIndex(i) GetRowDescription(i) "
+            "GetColumnDescription(i) GetRowExtentAt(ii) GetColumnExtentAt(ii) GetRowHeader(i) GetColumnHeader(i) "
+            "GetSelectedRows() GetSelectedColumns() IsRowSelected(i) IsColumnSelected(i) IsSelected(ii) "
+            "AddRowSelection(i) AddColumnSelection(i) RemoveRowSelection(i) RemoveColumnSelection(i) "
+            "GetRowColumnExtentsAtIndex(i)"},
+        {"org.freedesktop.DBus.Properties", "Get(ss) Set(ssv)"},
+    };
+    for (const auto &i : interfaces)
+        for (const QString &method : QString::fromLatin1(i.methods).split(QLatin1Char(' '))) {
+            const QString member = method.section(QLatin1Char('('), 0, 0);
+            const QString signature = method.section(QLatin1Char('('), 1).chopped(1);
+            QTest::addRow("%s.%s(%s)", i.interface, qPrintable(member), qPrintable(signature))
+                << QString::fromLatin1(i.interface) << member << signature;
+        }
+}
+
+// A call that brings the arguments its method takes is always handed on to
+// Qt, which answers it.
+void AccessibleTest::busGuardLetsEveryCallWithTheRightArgumentsThrough()
+{
+    QFETCH(QString, interface);
+    QFETCH(QString, member);
+    QFETCH(QString, signature);
+    QCOMPARE(wrongArguments(interface, member, signature), QString());
 }
 
 PETRINET_TEST_MAIN(AccessibleTest, 1)

@@ -1,10 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window with files: Ctrl+O, Ctrl+S and Ctrl+Shift+S from every control,
-// the title, opening into edit mode, saving in either mode, the question
-// before a changed net is let go (a real message box), a failed open or save,
-// files dropped on the window, and Qt's file dialogs.
+// The window with files: Ctrl+O, Ctrl+S, Ctrl+Shift+S and Ctrl+Q from every
+// control, the title, opening into edit mode, saving in either mode, the
+// question before a changed net is let go (a real message box) and before a
+// file is replaced, a failed open or save, files dropped on the window, and
+// Qt's file dialogs.
 #include "boxanswerer.h"
 #include "firstdifference.h"
 #include "netdifference.h"
@@ -17,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -120,6 +122,67 @@ bool dragAndDrop(QWindow *window, QPoint at, const QList<QUrl> &urls)
     return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {}).isAccepted();
 }
 
+// A user at the window's own dialogs and boxes, one look at a time: types a
+// name into the file dialog and presses Enter, or gives up with Escape once
+// it has typed there (or when it has no name to type); answers a box with the
+// button set. Notes what each showed.
+class DialogUser : public QObject {
+public:
+    explicit DialogUser(const QString &name = {}, QMessageBox::StandardButton answer = QMessageBox::Yes)
+        : m_name(name)
+        , m_answer(answer)
+    {
+        connect(&m_poll, &QTimer::timeout, this, &DialogUser::look);
+        m_poll.start(10);
+    }
+
+    QStringList questions; // the boxes' texts
+    QStringList folders; // where each dialog opened
+    QStringList filters; // what the last dialog offered to show
+
+private:
+    void look()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            if (QAbstractButton *button = box->button(m_answer))
+                button->click();
+            else
+                box->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        if (dialog != m_dialog) {
+            m_dialog = dialog;
+            m_typed = false;
+            folders << dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+        }
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (m_typed || m_name.isEmpty() || !field) {
+            dialog->reject();
+            return;
+        }
+        m_typed = true;
+        field->setText(m_name);
+        // From the event loop: Enter may open a box, and this timer does not
+        // look again while it is looking.
+        QMetaObject::invokeMethod(
+            field, [field] { QTest::keyClick(field, Qt::Key_Return); }, Qt::QueuedConnection);
+    }
+
+    QString m_name;
+    QMessageBox::StandardButton m_answer;
+    QTimer m_poll;
+    QPointer<QFileDialog> m_dialog;
+    bool m_typed = false;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(WindowFixture::Mode)
@@ -131,6 +194,8 @@ class FilesTest : public QObject {
 private slots:
     void shortcutReachesItsCommandFromEveryControl_data();
     void shortcutReachesItsCommandFromEveryControl();
+    void ctrlQClosesTheWindowFromEveryControl_data();
+    void ctrlQClosesTheWindowFromEveryControl();
     void titleNamesTheFileOpenedOrSaved();
     void openingShowsTheFilesNetInEditMode_data();
     void openingShowsTheFilesNetInEditMode();
@@ -152,10 +217,18 @@ private slots:
     void failedOpenLeavesTheWindowAsItWas_data();
     void failedOpenLeavesTheWindowAsItWas();
     void failedSaveSaysWhyAndKeepsTheWindowOpen();
+    void ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers_data();
+    void ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers();
+    void suffixAddedAfterTheDialogAsksBeforeReplacingAFile_data();
+    void suffixAddedAfterTheDialogAsksBeforeReplacingAFile();
 
     void droppedNetFileOpens_data();
     void droppedNetFileOpens();
+    void droppedFileOpensOnceTheDropIsOver();
     void fileDialogsShowPetriNetsAndSaveWithTheSuffix();
+    void openDialogStartsInTheOpenFilesFolderAndOffersEveryFile();
+    void replacingAFileIsAskedOnceWhateverTheNameTyped_data();
+    void replacingAFileIsAskedOnceWhateverTheNameTyped();
 };
 
 // ---- Shortcuts ------------------------------------------------------------------
@@ -211,6 +284,40 @@ void FilesTest::shortcutReachesItsCommandFromEveryControl()
     QCOMPARE(w.saveAsks.size(), asks == "save" ? 1 : 0);
     QVERIFY(sameNet(w.form.net(), before));
     QCOMPARE(w.inRunMode(), runMode);
+}
+
+void FilesTest::ctrlQClosesTheWindowFromEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("mode"); // 0 editing, 1 run mode, 2 an auto run
+    const struct {
+        const char *name;
+        int mode;
+    } controls[] = {{"RadioButtonType", 0}, {"RadioChangeValue", 0}, {"ShowGridBox", 0}, {"RunButton", 0},
+        {"BitBtn1", 0}, {"NetArea", 0}, {"backToEditbutton", 1}, {"Button1", 1}, {"ShowGridBox", 1}, {"NetArea", 1},
+        {"Button1", 2}, {"NetArea", 2}};
+    const char *modes[] = {"", " in run mode", " during an auto run"};
+    for (const auto &c : controls)
+        QTest::addRow("from %s%s", c.name, modes[c.mode]) << c.name << c.mode;
+}
+
+// Ctrl+Q, the desktop's key for Quit, closes the window wherever the keyboard
+// is, as "Quit" does.
+void FilesTest::ctrlQClosesTheWindowFromEveryControl()
+{
+    QFETCH(QString, control);
+    QFETCH(int, mode);
+    FilesFixture w;
+    if (mode > 0)
+        w.click(w.at(w.control("RunButton")));
+    if (mode > 1)
+        w.click(w.at(w.control("Button1")));
+    QCOMPARE(w.form.Timer1.isActive(), mode > 1);
+    QWidget *focused = w.control(control.toLatin1());
+    focused->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(focused->hasFocus());
+    w.key(Qt::Key_Q);
+    QVERIFY(!w.form.isVisible());
 }
 
 // ---- Opening and saving -----------------------------------------------------------
@@ -630,6 +737,111 @@ void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
     QVERIFY(sameNet(w.form.net(), changed));
 }
 
+void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("fromTheNetRunning"); // else from the control that has the keyboard as the file opens
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
+        const char *name = answer == QMessageBox::Save ? "Save" : answer == QMessageBox::Discard ? "Discard" : "Cancel";
+        QTest::addRow("%s", name) << answer << false;
+        QTest::addRow("%s, from the net in run mode", name) << answer << true;
+    }
+}
+
+// Ctrl+Q is Quit: with changes since the file was opened it asks once; Save
+// writes them and closes, Discard closes and leaves the file, Cancel keeps
+// the window, the net and the file.
+void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, fromTheNetRunning);
+    FilesFixture w;
+    QStringList questions;
+    w.form.askSaveChanges = [&](const QString &text) {
+        questions << text;
+        return answer;
+    };
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    w.open(path);
+    w.clickNode(1, 2);
+    if (fromTheNetRunning) {
+        w.enter(WindowFixture::Mode::Run);
+        QVERIFY(w.tabIntoNet());
+    }
+    const TNet changed = w.form.net;
+    const QByteArray before = contents(path);
+    w.key(Qt::Key_Q);
+    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(w.form.isVisible(), answer == QMessageBox::Cancel);
+    QVERIFY(sameNet(w.form.net, changed));
+    if (answer == QMessageBox::Save)
+        QVERIFY(sameNet(netIn(path), changed));
+    else
+        QCOMPARE(contents(path), before);
+}
+
+void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile_data()
+{
+    QTest::addColumn<QString>("typed"); // what the dialog returns
+    QTest::addColumn<QString>("there"); // what lies in the folder: a file, or a folder "name/"
+    QTest::addColumn<QMessageBox::StandardButton>("answer"); // NoButton: no question is due
+    QTest::addColumn<QString>("saved"); // where the net is saved; empty: nowhere
+    QTest::newRow("a name with a dot, Yes") << "week 3.lesson"
+                                            << "week 3.lesson.pnml" << QMessageBox::Yes << "week 3.lesson.pnml";
+    QTest::newRow("a name with a dot, No") << "week 3.lesson"
+                                           << "week 3.lesson.pnml" << QMessageBox::No << "";
+    // A desktop's own dialog may return a name without the suffix.
+    QTest::newRow("a name without a dot, No") << "lesson"
+                                              << "lesson.pnml" << QMessageBox::No << "";
+    // The dialog asked about the very name it returns.
+    QTest::newRow("the name with its suffix") << "lesson.pnml"
+                                              << "lesson.pnml" << QMessageBox::NoButton << "lesson.pnml";
+    QTest::newRow("a name with a dot, nothing there")
+        << "week 3.lesson"
+        << "week 3.lesson" << QMessageBox::NoButton << "week 3.lesson.pnml";
+    // Nothing to replace: the save says why it cannot be done.
+    QTest::newRow("a name with a dot, a folder there") << "week 3.lesson"
+                                                       << "week 3.lesson.pnml/" << QMessageBox::NoButton << "";
+}
+
+// Ctrl+Shift+S: where the window adds the suffix after the dialog, and a file
+// of that name exists, it asks before replacing it, once. Yes saves there; No
+// leaves the file, the net and the title as they were.
+void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, there);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, saved);
+    FilesFixture w;
+    QStringList questions;
+    w.form.askReplaceFile = [&](const QString &text) {
+        questions << text;
+        return answer == QMessageBox::Yes;
+    };
+    const QString existing = there.endsWith('/') ? QString() : w.copy(Other, there);
+    if (existing.isEmpty())
+        QVERIFY(QDir(w.dir.path()).mkdir(there.chopped(1)));
+    const QByteArray before = contents(existing);
+    w.draw(TextNet{"1>T"});
+    const TNet drawn = w.form.net;
+
+    w.saveAs(w.dir.filePath(typed));
+    const QString asked = there + " already exists.\nDo you want to replace it?";
+    QCOMPARE(questions, answer == QMessageBox::NoButton ? QStringList() : QStringList{asked});
+    QCOMPARE(w.warnings.size(), there.endsWith('/') ? 1 : 0);
+    QVERIFY(sameNet(w.form.net, drawn));
+    if (!saved.isEmpty()) {
+        QVERIFY(sameNet(netIn(w.dir.filePath(saved)), drawn));
+        QCOMPARE(w.form.fileName(), w.dir.filePath(saved));
+    } else {
+        QCOMPARE(w.form.fileName(), QString());
+        QCOMPARE(w.form.windowTitle(), Title);
+    }
+    if (!existing.isEmpty() && saved != there)
+        QCOMPARE(contents(existing), before);
+}
+
 // ---- Drag and drop -------------------------------------------------------------------------
 
 void FilesTest::droppedNetFileOpens_data()
@@ -669,6 +881,29 @@ void FilesTest::droppedNetFileOpens()
         QCOMPARE(w.form.fileName(), QString());
     }
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+}
+
+// The drop is over, for the program that dragged the file, before the file
+// opens: the question that opening asks, or a message, would keep that
+// program waiting.
+void FilesTest::droppedFileOpensOnceTheDropIsOver()
+{
+    FilesFixture w;
+    QStringList questions;
+    w.form.askSaveChanges = [&questions](const QString &text) {
+        questions << text;
+        return QMessageBox::Discard;
+    };
+    const QString lesson = w.copy(Lesson, "lesson.pnml"), other = w.copy(Other, "other.pnml");
+    w.open(lesson);
+    w.clickNode(1, 2);
+    QVERIFY(dragAndDrop(w.window(), w.at(w.netArea()), {QUrl::fromLocalFile(other)}));
+    QCOMPARE(questions, QStringList());
+    QCOMPARE(w.form.fileName(), lesson);
+    QTRY_COMPARE_WITH_TIMEOUT(w.form.fileName(), other, 5000);
+    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
+    const QString difference = netDifference(w.form.net, OtherNet);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 // ---- Qt's dialogs ------------------------------------------------------------------------------
@@ -719,10 +954,78 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     w.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
     QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
+    QCOMPARE(filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
     QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
     const QString difference = netDifference(w.form.net(), LessonNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Ctrl+O opens the dialog in the folder of the file that is open, showing
+// Petri nets or, as the user chooses, every file: other tools save nets as
+// ".xml" too.
+void FilesTest::openDialogStartsInTheOpenFilesFolderAndOffersEveryFile()
+{
+    WindowFixture w;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && QDir(dir.path()).mkdir("lessons"));
+    const QString folder = dir.filePath("lessons"), path = folder + "/lesson.pnml";
+    QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Lesson), path));
+    QVERIFY(w.form.openFile(path)); // as the command line opens it, without a dialog
+    DialogUser user; // looks, and closes the dialog
+    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(user.folders, QStringList{folder});
+    QCOMPARE(user.filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
+    QCOMPARE(w.form.fileName(), path);
+}
+
+void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("file"); // the file there, asked about
+    QTest::addColumn<bool>("replace");
+    for (const bool replace : {true, false}) {
+        const char *answer = replace ? "Yes" : "No";
+        QTest::addRow("a name without a dot, %s", answer) << "lesson"
+                                                          << "lesson.pnml" << replace;
+        QTest::addRow("the name with its suffix, %s", answer) << "lesson.pnml"
+                                                              << "lesson.pnml" << replace;
+        QTest::addRow("a name with a dot, %s", answer) << "week 3.lesson"
+                                                       << "week 3.lesson.pnml" << replace;
+    }
+}
+
+// Ctrl+Shift+S, and a name typed into the window's own save dialog whose file
+// exists: the user is asked once whether to replace it, by the dialog or, when
+// the suffix is added after it, by the window. Yes writes the net there; No
+// leaves the file, the net and the window as they were.
+void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(bool, replace);
+    WindowFixture w;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(file);
+    QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Other), path));
+    const QByteArray before = contents(path);
+    w.draw(TextNet{"1>T"});
+    const TNet drawn = w.form.net;
+
+    DialogUser user(dir.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No);
+    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(user.questions, QStringList{file + " already exists.\nDo you want to replace it?"});
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QVERIFY(sameNet(w.form.net, drawn));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
+    if (replace) {
+        QVERIFY(sameNet(netIn(path), drawn));
+        QCOMPARE(w.form.fileName(), path);
+    } else {
+        QCOMPARE(contents(path), before);
+        QCOMPARE(w.form.fileName(), QString());
+        QCOMPARE(w.form.windowTitle(), Title);
+    }
 }
 
 PETRINET_TEST_MAIN(FilesTest, 1)

@@ -4,12 +4,15 @@
 // The net at the device pixel ratios of common desktops (100 % to 300 %): every
 // line of a kind one width, nodes one size with equal sides, arrows unbroken,
 // and at whole ratios exactly the 100 % picture with each pixel enlarged.
+// Clicks, and a screen reader's pointer, reach what is drawn there.
 #include "firstdifference.h"
 #include "netgeometry.h"
 #include "renderat.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QImage>
+#include <qpa/qplatformwindow.h>
 
 #include <cmath>
 #include <memory>
@@ -179,6 +182,7 @@ private slots:
     void clicksLandOnTheNodeOrCellDrawnThere();
     void screenShowsThePictureOfItsRatio();
     void screenFollowsTheKeyboardCursor();
+    void pointNamesThePositionWhoseRectangleHoldsIt();
 
 private:
     // The ratios of common desktops, each with the width its lines must have:
@@ -593,6 +597,68 @@ void HiDpiTest::screenFollowsTheKeyboardCursor()
         QVERIFY2(at == step.to, qPrintable(where));
         const QImage shown = w.shownNetPicture(), expected = renderAt(w.netArea(), ratio);
         QVERIFY2(shown == expected, qPrintable(where + QStringLiteral(": ") + firstDifference(shown, expected)));
+    }
+}
+
+// A screen reader's mouse review asks the net for the position at the pointer:
+// every point of a position's rectangle, its right and bottom edges included,
+// names that position, and the point just past an edge names the neighbour
+// there, or nothing past the net area. Whatever the process's ratio, and with
+// the window a device pixel further right or down as well, between two logical
+// pixels. (Only the offscreen platform moves a window at once and exactly;
+// elsewhere the window stays where it is.)
+void HiDpiTest::pointNamesThePositionWhoseRectangleHoldsIt()
+{
+    WindowFixture w;
+    QAccessibleInterface *net = QAccessible::queryAccessibleInterface(w.netArea());
+    QPlatformWindow *platformWindow = w.window()->handle();
+    QVERIFY(net && platformWindow);
+    const QRect placed = platformWindow->geometry();
+    QList<QPoint> shifts{{0, 0}};
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        shifts << QPoint(1, 0) << QPoint(0, 1) << QPoint(1, 1);
+    for (const QPoint shift : shifts) {
+        platformWindow->setGeometry(placed.translated(shift));
+        QCoreApplication::processEvents();
+        const QPoint device = platformWindow->geometry().topLeft();
+        for (int k = 0; k < 13 * 24; ++k) {
+            const int row = k / 24, column = k % 24;
+            QAccessibleInterface *cell = net->child(k);
+            QVERIFY(cell);
+            const QRect r = cell->rect();
+            // The child each point must name, by its index: row * 24 + column.
+            const struct {
+                const char *what;
+                QPoint point;
+                int child;
+            } points[] = {
+                {"top left", r.topLeft(), k},
+                {"top right", r.topRight(), k},
+                {"bottom left", r.bottomLeft(), k},
+                {"bottom right", r.bottomRight(), k},
+                {"right of the right edge", r.topRight() + QPoint(1, 0), column < 23 ? k + 1 : -1},
+                {"below the bottom edge", r.bottomLeft() + QPoint(0, 1), row < 12 ? k + 24 : -1},
+                {"left of the left edge", r.bottomLeft() - QPoint(1, 0), column > 0 ? k - 1 : -1},
+                {"above the top edge", r.topRight() - QPoint(0, 1), row > 0 ? k - 24 : -1},
+            };
+            for (const auto &p : points) {
+                QAccessibleInterface *found = net->childAt(p.point.x(), p.point.y());
+                const int named = found ? net->indexOfChild(found) : -1;
+                QVERIFY2(named == p.child,
+                    qPrintable(QStringLiteral("window at device pixel (%1, %2), child %3 (row %4, column %5): the "
+                                              "point %6 (%7, %8) names child %9, not %10")
+                                   .arg(device.x())
+                                   .arg(device.y())
+                                   .arg(k)
+                                   .arg(row)
+                                   .arg(column)
+                                   .arg(QLatin1String(p.what))
+                                   .arg(p.point.x())
+                                   .arg(p.point.y())
+                                   .arg(named)
+                                   .arg(p.child)));
+            }
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 
 const QString PNML_FILTER = QStringLiteral("Petri nets (*.pnml)");
+const QString ALL_FILES_FILTER = QStringLiteral("All files (*)");
 
 namespace {
 const QString Suffix = QStringLiteral("pnml");
@@ -18,7 +19,9 @@ QString withPnmlSuffix(const QString &name)
 
 QString askOpenFileName(QWidget *window, const QString &folder)
 {
-    return QFileDialog::getOpenFileName(window, QStringLiteral("Open a net"), folder, PNML_FILTER);
+    // Other tools save their nets under other suffixes, such as ".xml".
+    return QFileDialog::getOpenFileName(
+        window, QStringLiteral("Open a net"), folder, PNML_FILTER + QStringLiteral(";;") + ALL_FILES_FILTER);
 }
 
 QString askSaveFileName(QWidget *window, const QString &proposed)

@@ -9,8 +9,10 @@
 
 class QWidget;
 
-// What the dialogs show of a folder.
+// What the dialogs show of a folder: Petri net files, or in the Open dialog
+// every file too.
 extern const QString PNML_FILTER;
+extern const QString ALL_FILES_FILTER;
 
 // The name with ".pnml" after it, unless it ends so already (in any case).
 QString withPnmlSuffix(const QString &name);

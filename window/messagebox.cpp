@@ -66,3 +66,12 @@ QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text)
     const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }
+
+bool askReplaceFile(QWidget *window, const QString &text)
+{
+    TCentredBox box(window, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes);
+}

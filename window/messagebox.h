@@ -21,3 +21,8 @@ void showWarning(QWidget *window, const QString &text);
 // Asks text ("Save changes to NAME.pnml?") with the buttons Save, Discard and
 // Cancel; Save is the default, Escape is Cancel. Returns the button chosen.
 QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text);
+
+// Asks text ("NAME.pnml already exists. Do you want to replace it?") with the
+// buttons Yes and No, as the file dialogs ask it; No is the default and
+// Escape. Whether the answer was Yes.
+bool askReplaceFile(QWidget *window, const QString &text);

@@ -35,6 +35,8 @@ const QString NothingToUndo = QStringLiteral("Nothing to undo");
 const QString NothingToRedo = QStringLiteral("Nothing to redo");
 const QString NothingMoreToUndo = QStringLiteral("Nothing more to undo in this run");
 const QString NothingMoreToRedo = QStringLiteral("Nothing more to redo in this run");
+const QString AutoRunStarted = QStringLiteral("Auto run started");
+const QString AutoRunStopped = QStringLiteral("Auto run stopped");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
@@ -130,6 +132,7 @@ TForm1::TForm1(QWidget *parent)
     showMessage = [this](const QString &text) { showInformation(this, text); };
     showWarning = [this](const QString &text) { ::showWarning(this, text); };
     askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
+    askReplaceFile = [this](const QString &text) { return ::askReplaceFile(this, text); };
     askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
 
@@ -147,6 +150,7 @@ TForm1::TForm1(QWidget *parent)
     shortcut({Qt::CTRL | Qt::Key_O}, &TForm1::FileOpenClick);
     shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_S}, &TForm1::FileSaveAsClick);
+    shortcut({Qt::CTRL | Qt::Key_Q}, &TForm1::BitBtn1Click);
     // The history's keys work in the history window too. Linux desktops know
     // only Ctrl+Shift+Z for redo; Ctrl+Y is what many users' hands expect.
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
@@ -392,8 +396,9 @@ void TForm1::Button1Click()
     else
         Timer1.start();
     Button1->setText(Timer1.isActive() ? StopAuto : StartAuto);
-    // Screen readers miss a new caption of the focused button.
-    announce(Button1->text());
+    // What happened: screen readers miss a new caption of the focused button,
+    // and "Stop auto" heard just after pressing Start auto sounds like the opposite.
+    announce(Timer1.isActive() ? AutoRunStarted : AutoRunStopped);
 }
 
 void TForm1::Timer1Timer()
@@ -407,6 +412,7 @@ void TForm1::Timer1Timer()
     }
     Timer1.stop();
     Button1->setText(StartAuto);
+    // The box says it all: screen readers would cut off anything said beside it.
     showMessage(NetDied);
 }
 
@@ -442,9 +448,17 @@ void TForm1::FileSaveClick()
 
 void TForm1::FileSaveAsClick()
 {
-    const QString path = askSaveName(fileName());
-    if (!path.isEmpty())
-        saveTo(withPnmlSuffix(path));
+    const QString typed = askSaveName(fileName());
+    if (typed.isEmpty())
+        return;
+    // The dialog asked about the name it returned, not about the one the
+    // suffix makes of it ("week 3.lesson" becomes "week 3.lesson.pnml").
+    const QString path = withPnmlSuffix(typed);
+    const QFileInfo file(path);
+    if (path != typed && file.exists() && !file.isDir()
+        && !askReplaceFile(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
+        return;
+    saveTo(path);
 }
 
 // A file that cannot be opened is refused before any question. Once the

@@ -61,11 +61,13 @@ public:
     THistoryWindow *historyWindow() const { return m_historyView; }
 
     // Where file names come from, where failures go, and who answers "Save
-    // changes to NAME.pnml?"; tests put their own here.
+    // changes to NAME.pnml?" and "NAME.pnml already exists ... replace it?";
+    // tests put their own here.
     std::function<QString(const QString &folder)> askOpenName;
     std::function<QString(const QString &proposed)> askSaveName;
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
+    std::function<bool(const QString &text)> askReplaceFile;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

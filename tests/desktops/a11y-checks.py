@@ -9,9 +9,9 @@ $DISPLAY (with a window manager) and the accessibility bus of the D-Bus
 session it runs in (tests/desktops/a11y-checks starts one): the window is a
 frame, the net a canvas of 13 x 24 named positions; it draws a small net with
 accessible actions and real key presses (xdotool), reads it back from the
-names, runs it, fires the transition and hears "Transition cannot fire!"
-reach the bus as an alert. Prints one "ok" or "not ok" line a check (TAP);
-exits non-zero if one fails.
+names and from points of the screen (as mouse review does), runs it, fires
+the transition and hears "Transition cannot fire!" reach the bus as an alert.
+Prints one "ok" or "not ok" line a check (TAP); exits non-zero if one fails.
 """
 
 import subprocess
@@ -67,6 +67,28 @@ def checks(app, program):
     }
     wrong = [f"cell {p}: {net.name(*p)!r}, expected {n!r}" for p, n in drawn.items() if not net.becomes(*p, n)]
     check(not wrong, "the net drawn by actions and keys reads back from the positions' names", *wrong)
+
+    # Mouse review asks the window for the object at a point of the screen:
+    # the corners of a position's extents name it, the points just past its
+    # right and bottom edges its neighbours.
+    def named_at(x, y):
+        found = frame.queryComponent().getAccessibleAtPoint(x, y, pyatspi.DESKTOP_COORDS)
+        return found.name if found is not None else None
+
+    misnamed = []
+    for c, r in ((1, 1), (2, 1), (5, 1), (2, 2), (23, 12), (24, 13)):
+        box = net.cell(c, r).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        left, top, right, bottom = box.x, box.y, box.x + box.width - 1, box.y + box.height - 1
+        points = [(left, top, c, r), (right, top, c, r), (left, bottom, c, r), (right, bottom, c, r)]
+        if c < 24:
+            points.append((right + 1, top, c + 1, r))
+        if r < 13:
+            points.append((left, bottom + 1, c, r + 1))
+        for x, y, named_c, named_r in points:
+            if named_at(x, y) != net.name(named_c, named_r):
+                misnamed.append(f"({x}, {y}) in the extents of ({c}, {r}) {box.x, box.y, box.width, box.height}: "
+                                f"{named_at(x, y)!r}, not {net.name(named_c, named_r)!r}")
+    check(not misnamed, "a point of the screen names the position drawn there, up to its edges", *misnamed[:6])
 
     act(button("Run Petri net"), "Press")
     check(net.becomes(3, 1, "transition, can fire, column 2, row 1"), 'in run mode the transition "can fire"',

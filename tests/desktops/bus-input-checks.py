@@ -9,14 +9,18 @@ real program on the X11 display $DISPLAY, it calls every method of every
 AT-SPI interface on the window, the net, its positions and a button, whether
 the object offers that interface or not, with arguments out of range,
 negative, of the wrong kind or missing. The program must answer every call
-and stay alive. Then, with "Transition cannot fire!" open, it presses,
-toggles and focuses everything: when the box closes, the net, the mode and
-the controls are as they were. Prints one "ok" or "not ok" line a check (TAP).
+and stay alive. A careful client is answered too: each method and property
+that an object describes, asked as described with arguments in range, gets
+an answer of the described type, not an error. Then, with "Transition cannot
+fire!" open, it presses, toggles and focuses everything: when the box
+closes, the net, the mode and the controls are as they were. Prints one "ok"
+or "not ok" line a check (TAP).
 """
 
 import os
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 from gi.repository import Gio, GLib
 
@@ -108,6 +112,38 @@ class Bus:
                                                        "ServiceUnknown", "Disconnected")):
                 self.unanswered.append(f"{interface}.{method}{arguments} on {path}: {error.message}")
 
+    def answer(self, path, interface, method, signature, arguments):
+        """The type of the answer, as a D-Bus signature "(...)", with a
+        variant's own type after a slash; or the error."""
+        parameters = GLib.Variant(signature, arguments) if signature else None
+        try:
+            reply = self.connection.call_sync(self.name, path, interface, method, parameters, None,
+                                              Gio.DBusCallFlags.NONE, 5000, None)
+        except GLib.Error as error:
+            return error.message
+        got = reply.get_type_string()
+        if got == "(v)":
+            got += "/" + reply.get_child_value(0).get_variant().get_type_string()
+        return got
+
+    def description(self, path):
+        """What an object says it offers, from its own introspection: for each
+        (interface, method) its argument types and its answer's, each as
+        "(...)"; for each (interface, property) its type."""
+        methods, properties = {}, {}
+        xml = self.connection.call_sync(self.name, path, "org.freedesktop.DBus.Introspectable", "Introspect", None,
+                                        None, Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        for interface in ElementTree.fromstring(xml).iter("interface"):
+            name = interface.get("name")
+            for method in interface.iter("method"):
+                arguments = method.findall("arg")
+                methods[(name, method.get("name"))] = tuple(
+                    "(" + "".join(a.get("type") for a in arguments if a.get("direction", "in") == way) + ")"
+                    for way in ("in", "out"))
+            for prop in interface.iter("property"):
+                properties[(name, prop.get("name"))] = prop.get("type")
+        return methods, properties
+
     def alive(self):
         """Whether the program still answers: its application object tells its role."""
         try:
@@ -146,6 +182,41 @@ def every_call(bus, paths):
     return True
 
 
+def careful_calls(bus, path):
+    """Each method and property the object describes, asked as described,
+    with arguments in range for that object: (interface, method, signature,
+    arguments, the answer's type). Actions are named, not done: doing one is
+    checked elsewhere."""
+    methods, properties = bus.description(path)
+    calls = [("org.freedesktop.DBus.Properties", "Get", "(ss)", key, f"(v)/{kind}")
+             for key, kind in properties.items()]
+
+    def ask(interface, method, signature=None, arguments=()):
+        return bus.connection.call_sync(bus.name, path, interface, method,
+                                        GLib.Variant(signature, arguments) if signature else None, None,
+                                        Gio.DBusCallFlags.NONE, 5000, None).unpack()
+
+    x, y, width, height = ask("org.a11y.atspi.Component", "GetExtents", "(u)", (0,))[0] \
+        if ("org.a11y.atspi.Component", "GetExtents") in methods else (0, 0, 0, 0)
+    children = ask("org.freedesktop.DBus.Properties", "Get", "(ss)", ("org.a11y.atspi.Accessible", "ChildCount"))[0]
+    actions = len(ask("org.a11y.atspi.Action", "GetActions")[0]) \
+        if ("org.a11y.atspi.Action", "GetActions") in methods else 0
+    centre = (x + width // 2, y + height // 2, 0)
+    arguments = {  # by method: what is in range here, or None to leave it
+        "GetChildAtIndex": (0,) if children else None, "Contains": centre, "GetAccessibleAtPoint": centre,
+        "GetExtents": (0,), "GetPosition": (0,), "SetExtents": (x, y, width, height, 0), "SetPosition": (x, y, 0),
+        "SetSize": (width, height), "GetName": (0,) if actions else None,
+        "GetDescription": (0,) if actions else None, "GetKeyBinding": (0,) if actions else None,
+        "GetLocale": (0,), "DoAction": None, "GrabFocus": None,
+        "GetApplicationBusAddress": None}  # described by Qt 6.4, but not served
+    for (interface, method), (taken, answer) in methods.items():
+        if interface.startswith("org.a11y.atspi.") and arguments.get(method, ()) is not None:
+            given = arguments.get(method, ())
+            if len(given) == len(taken) - 2:
+                calls.append((interface, method, taken if given else None, given, answer))
+    return calls
+
+
 def checks(app, program):
     frame = wait_for(10, lambda: find(app, pyatspi.ROLE_FRAME, PROGRAM_TITLE))
     net = find_net(frame) if frame else None
@@ -168,6 +239,23 @@ def checks(app, program):
     check(not bus.unanswered, f"it answered every call ({time.monotonic() - started:.0f} s)", *bus.unanswered[:10])
     check(net.becomes(1, 1, "place, no tokens, column 1, row 1") and net.becomes(3, 1, "transition, column 2, row 1"),
           "nothing the calls asked changed the net", net.name(1, 1), net.name(3, 1))
+
+    # A careful client: what each object describes, asked as it describes it.
+    wrong, asked = [], 0
+    for path in [net.cell(1, 1).path, net.canvas.path, net.cell(24, 13).path, frame.path, button.path, ROOT]:
+        for interface, method, signature, arguments, expected in careful_calls(bus, path):
+            asked += 1
+            got = bus.answer(path, interface, method, signature, arguments)
+            if got != expected:
+                wrong.append(f"{interface}.{method}{tuple(arguments)} on {path}: {got}, not {expected}")
+    check(asked > 100 and not wrong, f"every call made as the object describes it gets its answer ({asked} calls)",
+          *wrong[:10])
+    described = {}
+    for path in targets[:6]:
+        described.update(bus.description(path)[0])
+    differ = [f"{i}.{m}{s}: the program takes {described[(i, m)][0]}" for i, methods in METHODS.items()
+              for m, s, _ in methods if (i, m) in described and described[(i, m)][0] != (s or "()")]
+    check(not differ, "the program takes the arguments that AT-SPI describes", *differ)
 
     # A box open, and a client acting on everything meanwhile.
     act(button, "Press")

@@ -92,7 +92,7 @@ def task(app, program):
         step(["Tab"], "Tab from the net reaches Back to editing, and it is spoken", must=["Back to editing"],
              must_not=["Edit item types", "Edit place values"])
         step(["Tab"], "Start auto is spoken", must=["Start auto"])
-        step(["space"], "pressing it says its new caption", must=["Stop auto"])
+        step(["space"], "pressing it says that the auto run started", must=["Auto run started"])
         step([], "the dead net is reported within two seconds", must=["Petri Net has died."])
         step(["Return"], "closing the box says the control that has the keyboard", must=["Start auto"])
         step(["shift+Tab"], "back to Back to editing", must=["Back to editing"])
