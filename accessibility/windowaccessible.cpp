@@ -56,6 +56,8 @@ public:
     }
     ~TWindowAccessible() override
     {
+        for (QAccessible::Id said : std::as_const(m_earlier))
+            QAccessible::deleteAccessibleInterface(said);
         if (m_notification)
             QAccessible::deleteAccessibleInterface(m_notification);
     }
@@ -75,18 +77,25 @@ public:
     }
 
     // Each thing said is a new notification, with an identity of its own, so
-    // that no client reads an older text from its cache.
+    // that no client reads an older text from its cache. The last few stay
+    // on the bus a while after the next: a screen reader asks for the text
+    // of one it was told of only once it gets to it, and two things said at
+    // once (a save, then an open) would otherwise leave it nothing to ask.
     void say(const QString &text)
     {
         if (m_notification)
-            QAccessible::deleteAccessibleInterface(m_notification);
+            m_earlier.append(m_notification);
+        while (m_earlier.size() > KeptEarlier)
+            QAccessible::deleteAccessibleInterface(m_earlier.takeFirst());
         m_notification = QAccessible::registerAccessibleInterface(new TNotificationAccessible(widget(), text));
         QAccessibleEvent shown(QAccessible::accessibleInterface(m_notification), QAccessible::ObjectShow);
         QAccessible::updateAccessibility(&shown);
     }
 
 private:
+    static constexpr int KeptEarlier = 4;
     QAccessible::Id m_notification = 0;
+    QList<QAccessible::Id> m_earlier; // said before, no longer children
 };
 
 // The window's own classes, which the window names.

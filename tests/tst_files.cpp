@@ -768,12 +768,12 @@ void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers()
         w.enter(WindowFixture::Mode::Run);
         QVERIFY(w.tabIntoNet());
     }
-    const TNet changed = w.form.net;
+    const TNet changed = w.form.net();
     const QByteArray before = contents(path);
     w.key(Qt::Key_Q);
     QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
     QCOMPARE(w.form.isVisible(), answer == QMessageBox::Cancel);
-    QVERIFY(sameNet(w.form.net, changed));
+    QVERIFY(sameNet(w.form.net(), changed));
     if (answer == QMessageBox::Save)
         QVERIFY(sameNet(netIn(path), changed));
     else
@@ -824,13 +824,13 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
         QVERIFY(QDir(w.dir.path()).mkdir(there.chopped(1)));
     const QByteArray before = contents(existing);
     w.draw(TextNet{"1>T"});
-    const TNet drawn = w.form.net;
+    const TNet drawn = w.form.net();
 
     w.saveAs(w.dir.filePath(typed));
     const QString asked = there + " already exists.\nDo you want to replace it?";
     QCOMPARE(questions, answer == QMessageBox::NoButton ? QStringList() : QStringList{asked});
     QCOMPARE(w.warnings.size(), there.endsWith('/') ? 1 : 0);
-    QVERIFY(sameNet(w.form.net, drawn));
+    QVERIFY(sameNet(w.form.net(), drawn));
     if (!saved.isEmpty()) {
         QVERIFY(sameNet(netIn(w.dir.filePath(saved)), drawn));
         QCOMPARE(w.form.fileName(), w.dir.filePath(saved));
@@ -902,7 +902,7 @@ void FilesTest::droppedFileOpensOnceTheDropIsOver()
     QCOMPARE(w.form.fileName(), lesson);
     QTRY_COMPARE_WITH_TIMEOUT(w.form.fileName(), other, 5000);
     QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
-    const QString difference = netDifference(w.form.net, OtherNet);
+    const QString difference = netDifference(w.form.net(), OtherNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -1010,13 +1010,13 @@ void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
     QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Other), path));
     const QByteArray before = contents(path);
     w.draw(TextNet{"1>T"});
-    const TNet drawn = w.form.net;
+    const TNet drawn = w.form.net();
 
     DialogUser user(dir.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No);
     QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(user.questions, QStringList{file + " already exists.\nDo you want to replace it?"});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
-    QVERIFY(sameNet(w.form.net, drawn));
+    QVERIFY(sameNet(w.form.net(), drawn));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{file});
     if (replace) {
         QVERIFY(sameNet(netIn(path), drawn));

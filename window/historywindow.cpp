@@ -5,10 +5,12 @@
 
 #include "netdocument.h"
 
+#include <QAccessible>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QUndoView>
 #include <QVBoxLayout>
 
@@ -68,8 +70,24 @@ THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
     };
     connect(document, &TNetDocument::netReplaced, this, nameStart);
     connect(document, &TNetDocument::reachChanged, m_steps->viewport(), qOverload<>(&QWidget::update));
+    m_steps->installEventFilter(this);
     nameStart();
     showPresentStep();
+}
+
+// As the list takes the keyboard, screen readers hear the present step, not
+// only the list: Qt names the list, after any focus event sent from here.
+bool THistoryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_steps && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, [this] {
+            if (!m_steps->hasFocus() || !m_steps->currentIndex().isValid())
+                return;
+            QAccessibleEvent present(m_steps, QAccessible::Focus);
+            present.setChild(m_steps->currentIndex().row());
+            QAccessible::updateAccessibility(&present);
+        });
+    return QDialog::eventFilter(watched, event);
 }
 
 void THistoryWindow::showPresentStep()

@@ -26,6 +26,9 @@ signals:
     // A step picked, by the index the history would have there.
     void stepPicked(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void showPresentStep();
 
