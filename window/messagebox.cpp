@@ -66,3 +66,14 @@ QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text)
     const QMessageBox::StandardButton answer = box.standardButton(box.clickedButton());
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }
+
+bool askToReplace(QWidget *window, const QString &fileName)
+{
+    TCentredBox box(window, QMessageBox::Question,
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
+        QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    box.exec();
+    return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
+}

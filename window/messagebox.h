@@ -21,3 +21,7 @@ void showWarning(QWidget *window, const QString &text);
 // Asks text ("Save changes to NAME.pnml?") with the buttons Save, Discard and
 // Cancel; Save is the default, Escape is Cancel. Returns the button chosen.
 QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text);
+
+// Asks whether the existing file of this name is to be replaced, with the
+// buttons Yes and No; No is the default and Escape. True for Yes.
+bool askToReplace(QWidget *window, const QString &fileName);

@@ -4,6 +4,7 @@
 #include "tform1.h"
 
 #include "filedialogs.h"
+#include "netexport.h"
 #include "netspeech.h"
 #include "panel.h"
 #include "pnml.h"
@@ -125,6 +126,7 @@ TForm1::TForm1(QWidget *parent)
     askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
     askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
+    askExportName = [this](const QString &proposed) { return askExportFileName(this, proposed); };
 
     // From every control and from the net: the net view leaves every key
     // with Ctrl but Ctrl+Home and Ctrl+End to the window.
@@ -136,6 +138,7 @@ TForm1::TForm1(QWidget *parent)
     shortcut(Qt::CTRL | Qt::Key_O, &TForm1::FileOpenClick);
     shortcut(Qt::CTRL | Qt::Key_S, &TForm1::FileSaveClick);
     shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TForm1::FileSaveAsClick);
+    shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_E, &TForm1::FileExportClick);
     setAcceptDrops(true);
     m_title = windowTitle();
 
@@ -461,6 +464,17 @@ bool TForm1::saveTo(const QString &path)
     keepFile(path);
     announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+void TForm1::FileExportClick()
+{
+    const QString path = askExportName(pictureNameFor(m_fileName));
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> error = exportPicture(*NetArea, path))
+        showWarning(QStringLiteral("Cannot export %1.").arg(*error));
+    else
+        announce(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()));
 }
 
 bool TForm1::FormCloseQuery()

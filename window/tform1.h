@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window: the net area, the controls beneath it, and the handlers
-// that edit and run the net, open it from a file and save it to one.
+// that edit and run the net, open it from a file, save it to one and export
+// a picture of it.
 #pragma once
 
 #include "chance.h"
@@ -57,6 +58,7 @@ public:
     // changes to NAME.pnml?"; tests put their own here.
     std::function<QString(const QString &folder)> askOpenName;
     std::function<QString(const QString &proposed)> askSaveName;
+    std::function<QString(const QString &proposed)> askExportName;
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
 
@@ -78,11 +80,13 @@ private:
     void Timer1Timer();
     void BitBtn1Click();
 
-    // Files: Ctrl+O, Ctrl+S and Ctrl+Shift+S.
+    // Files: Ctrl+O, Ctrl+S, Ctrl+Shift+S and Ctrl+Shift+E.
     void FileOpenClick();
     void FileSaveClick();
     void FileSaveAsClick();
     bool saveTo(const QString &path);
+    // Ctrl+Shift+E: a picture of the net, which stays as it is.
+    void FileExportClick();
     // Whether the net may be let go: asks to save the changes made since the
     // last open or save; false on Cancel or a failed save.
     bool FormCloseQuery();
