@@ -75,7 +75,8 @@ bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, double ratio
     const TNetGeometry g(ratio);
     QImage image(g.pos(scene.size.width()), g.pos(scene.size.height()), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
-    return paintOn(image, scene, viewDpi) && image.save(&file, "PNG");
+    // Quality 80 is zlib level 1: half the time of the default level, for a file still small.
+    return paintOn(image, scene, viewDpi) && image.save(&file, "PNG", 80);
 }
 
 } // namespace
