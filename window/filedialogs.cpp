@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
+
 const QString PNML_FILTER = QStringLiteral("Petri nets (*.pnml)");
 
 namespace {
@@ -68,19 +70,16 @@ QString askExportFileName(QWidget *window, const QString &proposed)
         window, QStringLiteral("Export a picture of the net"), proposed, filters.join(QLatin1String(";;")));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    TPictureFormat chosen = pictureFormatOf(proposed).value_or(TPictureFormat::Svg);
-    dialog.selectNameFilter(pictureFilter(chosen));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&chosen](const QString &filter) {
-        for (TPictureFormat format : PictureFormats)
-            if (filter == pictureFilter(format))
-                chosen = format;
-    });
+    dialog.selectNameFilter(pictureFilter(pictureFormatOf(proposed).value_or(TPictureFormat::Svg)));
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         QString path = dialog.selectedFiles().constFirst();
+        // The suffix typed chooses the kind; else the kind chosen adds its own.
+        const auto chosen = std::ranges::find(PictureFormats, dialog.selectedNameFilter(), pictureFilter);
+        const TPictureFormat kind = chosen != std::end(PictureFormats) ? *chosen : TPictureFormat::Svg;
         if (!pictureFormatOf(path))
-            path += QLatin1Char('.') + pictureSuffix(chosen);
+            path += QLatin1Char('.') + pictureSuffix(kind);
         if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName()))
             return path;
         dialog.selectFile(path); // back to the dialog, as the user left it
