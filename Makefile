@@ -8,10 +8,13 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
 # What building and running need, what testing adds.
-BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
+# qt6-svg-dev: Qt's SVG module writes the SVG pictures of the net (Ctrl+Shift+E).
+BUILD_PACKAGES = cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts-dejavu-extra
 # qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
 # shared-mime-info: the packaging check builds a MIME database with the net files' type.
-TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info
+# librsvg2-bin, poppler-utils: other programs' renderers of the SVG and PDF pictures, which the tests compare with the window.
+TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info \
+	librsvg2-bin poppler-utils
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.

@@ -4,15 +4,18 @@
 // What single operations of the main window cost, on a net that fills the
 // whole visible lattice: the marking pass, firing, the automatic step, a
 // run-mode click on a node (and the repaint after it, apart), a key on the
-// net from press to painted, and building the window. Ends with the figures
-// that have targets.
+// net from press to painted, building the window, and exporting a picture of
+// the net to each kind of file. Ends with the figures that have targets.
+#include "netexport.h"
 #include "netview.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -380,6 +383,40 @@ void BM_FormCreate(benchmark::State &state)
 }
 BENCHMARK(BM_FormCreate)->Unit(benchmark::kMillisecond);
 
+// A picture of the whole net area, counts, blue outlines and grid included,
+// from the view to the file closed in its place (QSaveFile, which flushes it to
+// the disk), in a folder beside the benchmark, on the build's disk.
+void BM_exportPicture(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    const auto format = TPictureFormat(state.range(0));
+    state.SetLabel(pictureSuffix(format).toStdString());
+    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/bench-export-XXXXXX");
+    const QString path = dir.filePath("net." + pictureSuffix(format));
+    const auto *view = net.form.findChild<TNetView *>(QStringLiteral("NetArea"));
+    if (!dir.isValid() || !view) {
+        state.SkipWithError("no folder to export to, or no net area");
+        return;
+    }
+    Stopwatch watch(state);
+    for (auto _ : state) {
+        watch.start();
+        const std::optional<QString> error = exportPicture(*view, path);
+        watch.stop();
+        if (error) {
+            state.SkipWithError(error->toStdString().c_str());
+            break;
+        }
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_exportPicture)
+    ->Arg(int(TPictureFormat::Svg))
+    ->Arg(int(TPictureFormat::Pdf))
+    ->Arg(int(TPictureFormat::Png))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 struct Figure {
     double wallUs = 0;
     double cpuUs = 0;
@@ -400,7 +437,8 @@ public:
             if (run.error_occurred)
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string &name = run.run_name.function_name;
+            const std::string name
+                = run.run_name.function_name + (run.report_label.empty() ? "" : " " + run.report_label);
             if ((run.run_type == Run::RT_Aggregate && !median) || (!median && m_fromMedian.count(name)))
                 continue;
             const double toUs = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -457,5 +495,9 @@ int main(int argc, char *argv[])
     printTarget(reporter, "BM_netKeyFires", "Space or Plus firing a transition, handled and painted", 1000);
     printTarget(reporter, "BM_netKeyMoves", "arrow key moving the cursor, handled and painted", 1000);
     printTarget(reporter, "BM_undoRedoFiring", "undo or redo of a firing, handled and painted", 1000);
+    // Well below what a user notices after a dialog closes.
+    for (const char *format : {"svg", "pdf", "png"})
+        printTarget(reporter, std::string("BM_exportPicture ") + format,
+            (std::string("exporting the full visible net to ") + format).c_str(), 50000);
     return 0;
 }

@@ -15,15 +15,6 @@
 
 namespace {
 
-// The net area keeps its colours whatever the desktop's colour scheme.
-const QColor Ground = Qt::white;
-const QColor Ink = Qt::black;
-const QColor Marked = Qt::blue;
-const QColor GridGrey(128, 128, 128);
-// The keyboard cursor: none of the net's own colours, and dark enough to
-// stand out on white (contrast 4.3 : 1).
-const QColor CursorColour(204, 85, 0);
-
 // A logical rectangle of the lattice, with a pixel to spare all round: at a
 // fractional ratio Qt may round the repainted area inwards.
 QRect withMargin(const QRect &r)
@@ -128,127 +119,26 @@ QSize TNetView::labelSize(const QString &text) const
     return QSize(metrics.horizontalAdvance(text), metrics.height());
 }
 
-QColor TNetView::outlineColor(const TItem &node)
-{
-    switch (node.State()) {
-    case TItemState::Empty: return Ground;
-    case TItemState::Place: return Ink;
-    case TItemState::Transition: return node.isMarked() ? Marked : Ink;
-    }
-    return Ink;
-}
-
 // ---- Painting --------------------------------------------------------------
 
-// Back to front: white ground, grid lines, the keyboard cursor's ring, nodes,
-// count labels, arrow glyphs. The ring is part of the ground: a node's or a
-// glyph's white is ground with the ring in it, and every outline, digit and
-// stroke is drawn over it, so the ring hides none of them. Shapes are drawn
-// in device pixels from the lattice geometry of the ratio being painted at;
-// text is drawn by Qt at that ratio.
+TNetScene TNetView::scene() const
+{
+    TNetScene scene;
+    scene.net = m_net;
+    scene.size = size();
+    scene.gridShown = m_gridShown;
+    scene.font = font();
+    scene.textSize = [this](const QString &text) { return labelSize(text); };
+    scene.glyphPictures = &m_glyphs;
+    if (hasFocus())
+        scene.cursor = m_cursor;
+    return scene;
+}
+
 void TNetView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    // The ratio of whatever is painted on: the screen, or a picture of another ratio.
-    const TNetGeometry g(painter.deviceTransform().m11());
-    const QRect dirty = g.deviceCover(event->rect());
-    const TShapes &shapes = shapesAt(g);
-    const QList<QRect> ring = hasFocus() ? g.cursorRing(m_cursor, deviceSize(g)) : QList<QRect>{};
-
-    painter.save();
-    painter.scale(1 / g.ratio(), 1 / g.ratio());
-    painter.fillRect(dirty, Ground);
-    if (m_gridShown) {
-        for (int k = 1; k <= YCOUNT; ++k)
-            painter.fillRect(g.rowLine(k) & dirty, GridGrey);
-        for (int k = 1; k <= XCOUNT; ++k)
-            painter.fillRect(g.columnLine(k) & dirty, GridGrey);
-    }
-    for (const QRect &band : ring)
-        painter.fillRect(band & dirty, CursorColour);
-    if (m_net)
-        for (const TItem &node : m_net->Items)
-            if (g.nodeRect({node.X, node.Y}).intersects(dirty))
-                drawNode(painter, g, shapes, ring, node);
-    painter.restore();
-    if (!m_net)
-        return;
-
-    painter.setPen(Ink);
-    for (const TItem &node : m_net->Items) {
-        if (node.Lab().isEmpty())
-            continue;
-        const CellPos at = cellOf({node.X, node.Y});
-        const QRect label(QPoint(cellLeft(at.c) + COUNT_INSET, cellTop(at.r) + COUNT_INSET), labelSize(node.Lab()));
-        if (label.intersects(event->rect()))
-            painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, node.Lab());
-    }
-
-    painter.scale(1 / g.ratio(), 1 / g.ratio());
-    for (int c = 1; c <= CELLCOLS; ++c)
-        for (int r = 1; r <= CELLROWS; ++r)
-            if (isArcCell({c, r}) && !isNoArc(m_net->code({c, r})) && g.cellRect({c, r}).intersects(dirty))
-                drawGlyph(painter, g, shapes, ring, {c, r}, m_net->code({c, r}));
-}
-
-// White, with the part of the cursor's ring that falls there.
-void TNetView::fillGround(QPainter &painter, const QList<QRect> &ring, const QRect &area)
-{
-    painter.fillRect(area, Ground);
-    for (const QRect &band : ring)
-        painter.fillRect(band & area, CursorColour);
-}
-
-// The outlines and strokes are worked out once for each ratio painted at.
-const TNetView::TShapes &TNetView::shapesAt(const TNetGeometry &g) const
-{
-    if (m_shapes.ratio != g.ratio()) {
-        m_shapes.ratio = g.ratio();
-        m_shapes.circle = g.circleOutline();
-        for (int code = 0; code < int(m_shapes.glyphs.size()); ++code)
-            m_shapes.glyphs[code] = g.glyph(code);
-    }
-    return m_shapes;
-}
-
-// Every node hides the grid lines in its square. An empty node is a white
-// diamond on white, so that is all it shows.
-void TNetView::drawNode(
-    QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring, const TItem &node) const
-{
-    const QRect box = g.nodeRect({node.X, node.Y});
-    fillGround(painter, ring, box);
-    const QColor outline = outlineColor(node);
-    switch (node.State()) {
-    case TItemState::Empty: break;
-    case TItemState::Place:
-        for (const QRect &run : shapes.circle)
-            painter.fillRect(run.translated(box.topLeft()), outline);
-        break;
-    case TItemState::Transition: {
-        const int w = g.lineWidth();
-        painter.fillRect(box, outline);
-        fillGround(painter, ring, box.adjusted(w, w, -w, -w));
-        break;
-    }
-    }
-}
-
-// A glyph is opaque: it covers the grid line and any count text in its cell,
-// but not the cursor's ring, which its strokes cross.
-void TNetView::drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring,
-    CellPos p, int code) const
-{
-    const QRect share = g.cellRect(p);
-    const QRect square(share.topLeft(), QSize(g.nodeSize(), g.nodeSize()));
-    const bool inRing = std::ranges::any_of(ring, [&](const QRect &band) { return band.intersects(share); });
-    if (g.unit() && !m_glyphs.at(code).isNull() && !inRing) {
-        painter.drawPixmap(square, m_glyphs.at(code)); // each pixel unit x unit, unsmoothed
-        return;
-    }
-    fillGround(painter, ring, share);
-    for (const QRect &run : shapes.glyphs.at(code))
-        painter.fillRect(run.translated(square.topLeft()), Ink);
+    paintNet(painter, scene(), event->rect());
 }
 
 // ---- Mouse -----------------------------------------------------------------

@@ -8,11 +8,10 @@
 
 #include "netgeometry.h"
 #include "netmode.h"
+#include "netpainting.h"
 
 #include <QPixmap>
 #include <QWidget>
-
-#include <array>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -53,8 +52,9 @@ public:
     THit hitAt(QPointF windowPos) const;
     // The logical size of a count label showing this text.
     QSize labelSize(const QString &text) const;
-
-    static QColor outlineColor(const TItem &node);
+    // What the view shows now, the keyboard cursor's ring included while it
+    // has the keyboard; valid while the view and its net are.
+    TNetScene scene() const;
 
     // Looks at every press and release the window receives, wherever the
     // press began, and lets Qt deliver them as usual.
@@ -84,14 +84,6 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    // A place's outline and the arrows' strokes, in device pixels at one ratio.
-    struct TShapes {
-        double ratio = 0;
-        QList<QRect> circle;
-        std::array<QList<QRect>, ArcCode::UpRight + 1> glyphs;
-    };
-    const TShapes &shapesAt(const TNetGeometry &g) const;
-
     void route(const QMouseEvent *event);
     // Repaints a position with the cursor's ring around it.
     void updateCursorAt(CellPos p);
@@ -99,14 +91,9 @@ private:
     bool repeatsHeldKey(const QKeyEvent *event) const;
     // The net area's size in device pixels at the ratio painted at.
     QSize deviceSize(const TNetGeometry &g) const;
-    static void fillGround(QPainter &painter, const QList<QRect> &ring, const QRect &area);
-    void drawNode(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring,
-        const TItem &node) const;
-    void drawGlyph(QPainter &painter, const TNetGeometry &g, const TShapes &shapes, const QList<QRect> &ring, CellPos p,
-        int code) const;
 
     const TNet *m_net = nullptr;
-    std::array<QPixmap, ArcCode::UpRight + 1> m_glyphs;
+    TGlyphPictures m_glyphs;
     bool m_gridShown = true;
     TNetMode m_mode = TNetMode::ItemTypes;
     int m_widestLabel = 0; // the widest count there can be
@@ -116,5 +103,4 @@ private:
     // held key repeating.
     int m_releasedKey = 0;
     quint64 m_releasedAt = 0;
-    mutable TShapes m_shapes;
 };

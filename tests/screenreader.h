@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A screen reader played in process. Offscreen nobody listens; while one of
-// these lives, Qt is told that one does, and what the window says is noted.
+// A screen reader played in process: Qt is told that one listens, and what
+// the window says and where the net's focus goes are noted. Needs Qt's
+// private GUI interface (Qt6::GuiPrivate).
 #pragma once
 
 #include "windowfixture.h"

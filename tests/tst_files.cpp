@@ -815,8 +815,8 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
     QFETCH(QString, saved);
     FilesFixture w;
     QStringList questions;
-    w.form.askReplaceFile = [&](const QString &text) {
-        questions << text;
+    w.form.askReplaceFile = [&](const QString &fileName) {
+        questions << fileName;
         return answer == QMessageBox::Yes;
     };
     const QString existing = there.endsWith('/') ? QString() : w.copy(Other, there);
@@ -827,8 +827,7 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
     const TNet drawn = w.form.net();
 
     w.saveAs(w.dir.filePath(typed));
-    const QString asked = there + " already exists.\nDo you want to replace it?";
-    QCOMPARE(questions, answer == QMessageBox::NoButton ? QStringList() : QStringList{asked});
+    QCOMPARE(questions, answer == QMessageBox::NoButton ? QStringList() : QStringList{there});
     QCOMPARE(w.warnings.size(), there.endsWith('/') ? 1 : 0);
     QVERIFY(sameNet(w.form.net(), drawn));
     if (!saved.isEmpty()) {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The questions for a file name: Qt's file dialogs (or the desktop's), which
-// show Petri net files.
+// show Petri net files, or pictures of the net.
 #pragma once
 
 #include <QString>
@@ -25,3 +25,13 @@ QString askOpenFileName(QWidget *window, const QString &folder);
 // dialog adds the suffix when the name typed lacks one, and asks before an
 // existing file is replaced. Empty when the user cancels.
 QString askSaveFileName(QWidget *window, const QString &proposed);
+
+// The name a picture of the net in netFile is proposed under: its own with
+// the suffix ".svg" ("lab1.pnml" gives "lab1.svg"); none for none.
+QString pictureNameFor(const QString &netFile);
+
+// A name for a picture of the net, proposed first (a file or none). The dialog
+// offers SVG, PDF and PNG; the name ends in the suffix typed, else in that of
+// the kind chosen, which is added to it. Asks before an existing file is
+// replaced: the one the name with its suffix names. Empty when the user cancels.
+QString askExportFileName(QWidget *window, const QString &proposed);

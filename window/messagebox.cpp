@@ -67,11 +67,13 @@ QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text)
     return answer == QMessageBox::NoButton ? QMessageBox::Cancel : answer;
 }
 
-bool askReplaceFile(QWidget *window, const QString &text)
+bool askToReplace(QWidget *window, const QString &fileName)
 {
-    TCentredBox box(window, QMessageBox::Warning, text, QMessageBox::Yes | QMessageBox::No);
+    TCentredBox box(window, QMessageBox::Warning,
+        QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(fileName),
+        QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     box.exec();
-    return box.clickedButton() == box.button(QMessageBox::Yes);
+    return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
 }

@@ -22,7 +22,7 @@ void showWarning(QWidget *window, const QString &text);
 // Cancel; Save is the default, Escape is Cancel. Returns the button chosen.
 QMessageBox::StandardButton askSaveChanges(QWidget *window, const QString &text);
 
-// Asks text ("NAME.pnml already exists. Do you want to replace it?") with the
-// buttons Yes and No, as the file dialogs ask it; No is the default and
-// Escape. Whether the answer was Yes.
-bool askReplaceFile(QWidget *window, const QString &text);
+// Asks whether the existing file of this name is to be replaced ("NAME already
+// exists. Do you want to replace it?", as the file dialogs ask it), with the
+// buttons Yes and No; No is the default and Escape. True for Yes.
+bool askToReplace(QWidget *window, const QString &fileName);

@@ -5,6 +5,7 @@
 
 #include "filedialogs.h"
 #include "historywindow.h"
+#include "netexport.h"
 #include "netspeech.h"
 #include "panel.h"
 #include "pnml.h"
@@ -132,9 +133,10 @@ TForm1::TForm1(QWidget *parent)
     showMessage = [this](const QString &text) { showInformation(this, text); };
     showWarning = [this](const QString &text) { ::showWarning(this, text); };
     askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
-    askReplaceFile = [this](const QString &text) { return ::askReplaceFile(this, text); };
+    askReplaceFile = [this](const QString &fileName) { return askToReplace(this, fileName); };
     askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
+    askExportName = [this](const QString &proposed) { return askExportFileName(this, proposed); };
 
     // From every control and from the net: the net view leaves every key
     // with Ctrl but Ctrl+Home and Ctrl+End to the window.
@@ -150,6 +152,7 @@ TForm1::TForm1(QWidget *parent)
     shortcut({Qt::CTRL | Qt::Key_O}, &TForm1::FileOpenClick);
     shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_S}, &TForm1::FileSaveAsClick);
+    shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_E}, &TForm1::FileExportClick);
     shortcut({Qt::CTRL | Qt::Key_Q}, &TForm1::BitBtn1Click);
     // The history's keys work in the history window too. Linux desktops know
     // only Ctrl+Shift+Z for redo; Ctrl+Y is what many users' hands expect.
@@ -456,7 +459,7 @@ void TForm1::FileSaveAsClick()
     const QString path = withPnmlSuffix(typed);
     const QFileInfo file(path);
     if (path != typed && file.exists() && !file.isDir()
-        && !askReplaceFile(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(file.fileName())))
+        && !askReplaceFile(file.fileName()))
         return;
     saveTo(path);
 }
@@ -496,6 +499,17 @@ bool TForm1::saveTo(const QString &path)
     }
     announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
     return true;
+}
+
+void TForm1::FileExportClick()
+{
+    const QString path = askExportName(pictureNameFor(fileName()));
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> error = exportPicture(*NetArea, path))
+        showWarning(QStringLiteral("Cannot export %1.").arg(*error));
+    else
+        announce(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()));
 }
 
 bool TForm1::FormCloseQuery()

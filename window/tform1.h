@@ -3,7 +3,7 @@
 
 // The main window: the net area, the controls beneath it, and the handlers
 // that forward what the user does to the document (the net, its history and
-// its file) and show what it holds.
+// its file) and show what it holds, and export a picture of the net.
 #pragma once
 
 #include "chance.h"
@@ -65,9 +65,10 @@ public:
     // tests put their own here.
     std::function<QString(const QString &folder)> askOpenName;
     std::function<QString(const QString &proposed)> askSaveName;
+    std::function<QString(const QString &proposed)> askExportName;
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
-    std::function<bool(const QString &text)> askReplaceFile;
+    std::function<bool(const QString &fileName)> askReplaceFile;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -87,11 +88,13 @@ private:
     void Timer1Timer();
     void BitBtn1Click();
 
-    // Files: Ctrl+O, Ctrl+S and Ctrl+Shift+S.
+    // Files: Ctrl+O, Ctrl+S, Ctrl+Shift+S and Ctrl+Shift+E.
     void FileOpenClick();
     void FileSaveClick();
     void FileSaveAsClick();
     bool saveTo(const QString &path);
+    // Ctrl+Shift+E: a picture of the net, which stays as it is.
+    void FileExportClick();
     // Whether the net may be let go: asks to save the changes made since the
     // last open or save; false on Cancel or a failed save.
     bool FormCloseQuery();

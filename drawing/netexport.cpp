@@ -1,0 +1,132 @@
+// SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "netexport.h"
+
+#include "netpainting.h"
+#include "netview.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+
+namespace {
+
+struct TFormatName {
+    TPictureFormat format;
+    QLatin1StringView suffix;
+};
+constexpr TFormatName Formats[] = {{TPictureFormat::Svg, QLatin1StringView("svg")},
+    {TPictureFormat::Pdf, QLatin1StringView("pdf")}, {TPictureFormat::Png, QLatin1StringView("png")}};
+
+// The counts as large beside the shapes as the view shows them, also on a
+// device of other dots per inch (PDF has 72) when the face is sized in points.
+QFont sizedFor(QFont font, int viewDpi, const QPaintDevice &device)
+{
+    if (font.pixelSize() <= 0 && viewDpi != device.logicalDpiY())
+        font.setPointSizeF(font.pointSizeF() * viewDpi / device.logicalDpiY());
+    return font;
+}
+
+bool paintOn(QPaintDevice &device, TNetScene scene, int viewDpi)
+{
+    scene.font = sizedFor(scene.font, viewDpi, device);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    paintNet(painter, scene, QRect(QPoint(0, 0), scene.size));
+    return painter.end();
+}
+
+// One unit of the drawing is one pixel of the view: renderers at 96 dots per
+// inch, the CSS pixel, show it at the view's size.
+bool writeSvg(QIODevice &file, const TNetScene &scene, int viewDpi)
+{
+    QSvgGenerator svg;
+    svg.setOutputDevice(&file);
+    svg.setSize(scene.size);
+    svg.setViewBox(QRect(QPoint(0, 0), scene.size));
+    svg.setResolution(96);
+    svg.setTitle(QStringLiteral("Petri net")); // written as it stands, not escaped
+    svg.setDescription(QStringLiteral("Drawn by the Petri net simulator"));
+    return paintOn(svg, scene, viewDpi);
+}
+
+// A page of exactly the view's size, one point to a pixel of the view.
+bool writePdf(QIODevice &file, const TNetScene &scene, int viewDpi)
+{
+    QPdfWriter pdf(&file);
+    pdf.setTitle(QStringLiteral("Petri net"));
+    pdf.setCreator(QStringLiteral("Petri net simulator"));
+    pdf.setResolution(72);
+    pdf.setPageSize(QPageSize(QSizeF(scene.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF());
+    return paintOn(pdf, scene, viewDpi);
+}
+
+bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, double ratio)
+{
+    const TNetGeometry g(ratio);
+    QImage image(g.pos(scene.size.width()), g.pos(scene.size.height()), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    // Quality 80 is zlib level 1: half the time of the default level, for a file still small.
+    return paintOn(image, scene, viewDpi) && image.save(&file, "PNG", 80);
+}
+
+} // namespace
+
+std::optional<TPictureFormat> pictureFormatOf(const QString &path)
+{
+    const auto named = std::ranges::find_if(
+        Formats, [&](const TFormatName &f) { return path.endsWith(QLatin1Char('.') + f.suffix, Qt::CaseInsensitive); });
+    return named == std::end(Formats) ? std::nullopt : std::optional(named->format);
+}
+
+QString pictureSuffix(TPictureFormat format)
+{
+    return std::ranges::find(Formats, format, &TFormatName::format)->suffix;
+}
+
+double pngRatio(double screenRatio)
+{
+    return std::max(2.0, screenRatio);
+}
+
+std::optional<QString> exportPicture(const TNetView &view, const QString &path)
+{
+    const std::optional<TPictureFormat> format = pictureFormatOf(path);
+    if (!format)
+        return QStringLiteral("%1: not the name of an SVG, PDF or PNG file").arg(path);
+    TNetScene scene = view.scene();
+    scene.cursor.reset(); // the keyboard's, not the net's
+    const int dpi = view.logicalDpiY();
+
+    // Drawn whole before the file is touched, then written in one go.
+    QBuffer picture;
+    picture.open(QIODevice::WriteOnly);
+    bool drawn = false;
+    switch (*format) {
+    case TPictureFormat::Svg: drawn = writeSvg(picture, scene, dpi); break;
+    case TPictureFormat::Pdf: drawn = writePdf(picture, scene, dpi); break;
+    case TPictureFormat::Png: drawn = writePng(picture, scene, dpi, pngRatio(view.devicePixelRatioF())); break;
+    }
+    if (!drawn)
+        return QStringLiteral("%1: the picture could not be drawn").arg(path);
+
+    // Unbuffered, so that a write that fails says so at once: commit() misses
+    // a failure of the buffer's last flush, and would put a truncated file in
+    // the old one's place.
+    const QByteArray &bytes = picture.data();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
+        return std::nullopt;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return QStringLiteral("%1: %2").arg(path, reason);
+}
