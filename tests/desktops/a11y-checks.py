@@ -10,7 +10,8 @@ session it runs in (tests/desktops/a11y-checks starts one): the window is a
 frame, the net a canvas of 13 x 24 named positions; it draws a small net with
 accessible actions and real key presses (xdotool), reads it back from the
 names and from points of the screen (as mouse review does), runs it, fires
-the transition and hears "Transition cannot fire!" reach the bus as an alert.
+the transition and hears "Transition cannot fire!" reach the bus as an alert;
+opens the history window and goes back a step through its list.
 Prints one "ok" or "not ok" line a check (TAP); exits non-zero if one fails.
 """
 
@@ -127,6 +128,27 @@ def checks(app, program):
     check(net.becomes(3, 3, "place, no tokens, column 2, row 2") and not wait_for(
         1, lambda: net.name(3, 3) != "place, no tokens, column 2, row 2"),
           "a held Space turns an empty node into a place, one step only", repr(net.name(3, 3)))
+
+    # The history window: Ctrl+H, a dialog with a list of the steps in words,
+    # the present one selected; a step picked with the keys is gone to.
+    key("ctrl+h")
+    history = wait_for(10, lambda: find(app, pyatspi.ROLE_DIALOG, "History"))
+    if not check(history is not None, 'Ctrl+H opens a dialog "History" on the bus'):
+        return
+    steps = wait_for(5, lambda: find(history, pyatspi.ROLE_LIST, "Steps"))
+    if not check(steps is not None, 'its list is named "Steps"'):
+        return
+    names = [steps.getChildAtIndex(i).name for i in range(steps.childCount)]
+    check(names[:1] == ["New net"] and names[-1:] == ["Place at column 2, row 2"],
+          "the list names the net it began with and every step, the last one last", names)
+    selected = [steps.getChildAtIndex(i).name for i in range(steps.childCount)
+                if steps.getChildAtIndex(i).getState().contains(pyatspi.STATE_SELECTED)]
+    check(selected == ["Place at column 2, row 2"], "the present step is selected", selected)
+    key("Up")
+    check(net.becomes(3, 3, "empty node, column 2, row 2"), "Up in the list goes back a step", repr(net.name(3, 3)))
+    key("Escape")
+    check(wait_for(5, lambda: not history.getState().contains(pyatspi.STATE_SHOWING)),
+          "Escape closes the history window")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,8 @@
 A blind student's whole task, played with real key presses (xdotool) while
 Orca runs at its default settings, and what Orca says read from its debug log
 after each key: draw a place, a transition and a place joined by two arrows,
-give the first place 2 tokens, Enter into run mode, fire twice, try a third
-time, start the auto run on the net that has died, go back to editing.
+give the first place 2 tokens, Enter into run mode, fire twice, undo and
+redo a firing by the keys and in the history window, try a third time, start the auto run on the net that has died, go back to editing.
 
 Each step says what must be heard (the positions, the mode, the firings, the
 boxes, the buttons of the run panel) and, after a move, that no more than one
@@ -85,6 +85,19 @@ def task(app, program):
         step(["space"], "the second firing, and the transition cannot fire any more",
              must=["Fired column 2 row 1. Column 1 row 1: no tokens. Column 3 row 1: 2 tokens. "
                    "No transition can fire.", "transition, cannot fire, column 2, row 1"])
+
+        # Undo and redo, and the history window.
+        step(["ctrl+z"], "Ctrl+Z takes the firing back and says what that changed",
+             must=["Undone: fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row 1: 1 token. "
+                   "1 transition can fire."])
+        step(["ctrl+shift+z"], "Ctrl+Shift+Z fires it again",
+             must=["Redone: fired column 2 row 1. Column 1 row 1: no tokens. Column 3 row 1: 2 tokens. "
+                   "No transition can fire."])
+        step(["ctrl+h"], "Ctrl+H opens the history window on the present step",
+             must=["History", "Steps", "Fired column 2 row 1"])
+        step(["Up"], "Up in the history goes back a step, and says so", must=["Undone: fired column 2 row 1."])
+        step(["ctrl+y"], "Ctrl+Y in the history window redoes it", must=["Redone: fired column 2 row 1."])
+        step(["Escape"], "Escape goes back to the net", must=["transition, cannot fire, column 2, row 1"])
         step(["space"], "a third time: the box says so", must=["Transition cannot fire!"])
         step(["Return"], "closing the box says where the cursor is", must=["transition, cannot fire, column 2, row 1"])
 
