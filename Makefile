@@ -11,7 +11,9 @@ CMAKE_FLAGS ?=
 BUILD_PACKAGES = cmake make g++ qt6-base-dev fonts-dejavu-core fonts-dejavu-extra
 # qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
 # shared-mime-info: the packaging check builds a MIME database with the net files' type.
-TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info
+# libxml2-utils: xmllint checks the net files written against the grammar in tests/ptnet.rng.
+TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info \
+	libxml2-utils
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.
