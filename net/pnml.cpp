@@ -53,11 +53,26 @@ QString nodeId(NodePos n)
 
 std::optional<NodePos> positionNamed(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^n([0-9]{1,3})_([0-9]{1,3})$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
+    // "n", 1 to 3 digits, "_", 1 to 3 digits: read by hand, as a file of a
+    // full net names hundreds.
+    const auto number = [&](qsizetype &at) -> std::optional<int> {
+        int value = 0;
+        const qsizetype from = at;
+        for (; at < name.size() && at - from < 3 && name[at].isDigit() && name[at].unicode() < 0x80; ++at)
+            value = 10 * value + name[at].digitValue();
+        return at > from ? std::optional<int>(value) : std::nullopt;
+    };
+    qsizetype at = 1;
+    if (!name.startsWith(QLatin1Char('n')))
         return std::nullopt;
-    return NodePos{match.captured(1).toInt(), match.captured(2).toInt()};
+    const std::optional<int> I = number(at);
+    if (!I || at >= name.size() || name[at] != QLatin1Char('_'))
+        return std::nullopt;
+    ++at;
+    const std::optional<int> J = number(at);
+    if (!J || at != name.size())
+        return std::nullopt;
+    return NodePos{*I, *J};
 }
 
 QString arcId(CellPos p)
@@ -566,7 +581,7 @@ private:
             if (m_forbidden)
                 return forbidden();
             if (*m_p != '<') {
-                step();
+                skipText();
                 continue;
             }
             const TMark at = m_mark;
@@ -617,6 +632,12 @@ private:
     void step()
     {
         const Unit u = *m_p++;
+        if (u >= 0x20 && u < 0x7F) { // plain ASCII, most of any file
+            ++m_mark.column;
+            ++m_mark.characters;
+            m_afterCr = false;
+            return;
+        }
         if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && !m_forbidden)
             m_forbidden = TForbidden{m_mark, char32_t(u)};
         if (u == '\n' && m_afterCr) {
@@ -632,6 +653,11 @@ private:
             ++m_mark.column;
             ++m_mark.characters;
         }
+    }
+    void skipText()
+    {
+        while (m_p != m_end && *m_p != '<')
+            step();
     }
     static bool startsCharacter(Unit u)
     {

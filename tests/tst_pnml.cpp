@@ -1012,6 +1012,16 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
               "</toolspecific>\n"
             + tail << "line 5"
                                                               << "where the window does not show";
+    const auto ownArrow = [&](const char *from, const char *to) {
+        return head + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><arrow from=\"" + from + "\" to=\"" + to
+            + "\"/></toolspecific>\n" + tail;
+    };
+    QTest::newRow("own arrow from a name with more after it") << ownArrow("n1_1x", "n2_1") << "line 5"
+                                                              << "not lattice positions such as n3_2";
+    QTest::newRow("own arrow from a name of four digits") << ownArrow("n0001_1", "n2_1") << "line 5"
+                                                          << "not lattice positions such as n3_2";
+    QTest::newRow("own arrow to a name without a row") << ownArrow("n1_1", "n2_") << "line 5"
+                                                       << "not lattice positions such as n3_2";
     QTest::newRow("own count out of range") << head
             + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><tokens node=\"n1_1\" count=\"-2147483649\"/>"
               "</toolspecific>\n"
