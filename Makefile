@@ -13,8 +13,9 @@ BUILD_PACKAGES = cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts
 # qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
 # shared-mime-info: the packaging check builds a MIME database with the net files' type.
 # librsvg2-bin, poppler-utils: other programs' renderers of the SVG and PDF pictures, which the tests compare with the window.
+# libxml2-utils: xmllint checks the net files written against the grammar in tests/ptnet.rng.
 TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info \
-	librsvg2-bin poppler-utils
+	librsvg2-bin poppler-utils libxml2-utils
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.

@@ -4,8 +4,9 @@
 // What net files cost, with no window: opening and saving a net that fills
 // the whole visible lattice (a file on the disk the build lies on, saved
 // through QSaveFile as the window saves), and refusing a 50 MiB file, in time
-// and in memory; beside them the largest files that are read whole. Ends
-// with the figures that have targets.
+// and in memory; beside them the largest files that are read whole, and
+// files of at most 4 MiB shaped to keep a reader busy, each read or refused.
+// Ends with the figures that have targets.
 #include "pnml.h"
 
 #include <benchmark/benchmark.h>
@@ -13,14 +14,19 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,21 +53,34 @@ TNet fullNet()
     return net;
 }
 
+// A file shaped to keep a reader busy, and whether it is to be read or refused.
+struct Hostile {
+    Hostile(std::string name, bool read)
+        : name(std::move(name))
+        , read(read)
+    {
+    }
+    std::string name; // the benchmark's, after BM_hostile/
+    bool read;
+    QString path;
+    qint64 bytes = 0;
+};
+
 struct Files {
     explicit Files(const QString &folder)
         : dir(folder + "/bench-files-XXXXXX")
     {
     }
     QTemporaryDir dir; // beside the benchmark, on the build's disk
-    QString full, large, justTooLarge, skipped;
+    QString full, large, justTooLarge, skipped, skippedUtf16;
+    std::vector<Hostile> hostile;
     TNet net = fullNet();
 };
 std::unique_ptr<Files> theFiles;
 
 // head, then unit(0), unit(1), ... for as long as they fit, then tail: at most
 // size bytes.
-template <class Unit>
-bool writeFile(const QString &path, const QByteArray &head, Unit unit, qint64 size, const QByteArray &tail)
+template <class Unit> QByteArray filled(const QByteArray &head, Unit unit, qint64 size, const QByteArray &tail)
 {
     QByteArray bytes = head;
     for (int k = 0;; ++k) {
@@ -70,9 +89,121 @@ bool writeFile(const QString &path, const QByteArray &head, Unit unit, qint64 si
             break;
         bytes += next;
     }
-    bytes += tail;
+    return bytes + tail;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+template <class Unit>
+bool writeFile(const QString &path, const QByteArray &head, Unit unit, qint64 size, const QByteArray &tail)
+{
+    return writeBytes(path, filled(head, unit, size, tail));
+}
+
+QByteArray number(int k)
+{
+    return QByteArray::number(k);
+}
+
+// The shapes of file that cost Qt's XML reader most, each as large as a file
+// that is read at all: many or long attributes on a tag, namespace
+// declarations in force, nesting, long texts and references, what never
+// ends, other encodings. Those within every bound are read, the rest refused.
+std::vector<std::pair<Hostile, QByteArray>> hostileFiles()
+{
+    const qint64 most = PNML_MAX_BYTES;
+    const QByteArray net = "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">";
+    const QByteArray other = net + "<toolspecific tool=\"Another tool\" version=\"1\">";
+    const QByteArray otherEnd = "</toolspecific></net></pnml>";
+    const QByteArray place = "<place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics>";
+    const auto attributes = [](int count, const QByteArray &prefix, int nameLength) {
+        QByteArray tag;
+        for (int k = 1; k <= count; ++k) {
+            const QByteArray name = prefix + number(k);
+            tag += " " + QByteArray(std::max<qsizetype>(0, nameLength - name.size()), 'a') + name + "=\"\"";
+        }
+        return tag;
+    };
+    // The root's declaration and 31 more, one on each level: as many as are
+    // in force at once, the first to be found last.
+    QByteArray namespaces = "<pnml xmlns:z=\"urn:z\"><net id=\"n\"><toolspecific tool=\"t\" version=\"1\">";
+    QByteArray namespacesEnd;
+    for (int k = 1; k <= PNML_MAX_NAMESPACES - 1; ++k) {
+        namespaces += "<d xmlns:n" + number(k) + "=\"urn:" + number(k) + "\">";
+        namespacesEnd += "</d>";
+    }
+    namespacesEnd += otherEnd;
+    QByteArray utf16;
+    {
+        const QByteArray text = filled(
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + other,
+            [](int k) { return "<x id=\"" + number(k) + "\"/>"; }, most / 2 - 2, otherEnd);
+        utf16 = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                    .encode(QString::fromUtf8(text));
+    }
+    return {
+        {{"40000AttributesOnOnePlace", false},
+            net + "<place id=\"p\"" + attributes(40'000, "a", 0) + "/></net></pnml>"},
+        {{"StartTagOf4MiBInOneValue", false},
+            filled(
+                net + "<place id=\"p\" a=\"", [](int) { return QByteArray(1024, 'x'); }, most, "\"/></net></pnml>")},
+        {{"StartTagOf4MiBOfAttributes", false},
+            filled(
+                net + "<place id=\"p\"", [](int k) { return " a" + number(k) + "=\"\""; }, most, "/></net></pnml>")},
+        {{"TagsOf64Attributes", true},
+            filled(
+                other, [&](int) { return "<e" + attributes(PNML_MAX_ATTRIBUTES, "a", 0) + "/>"; }, most, otherEnd)},
+        {{"TagsOf64LongAttributeNamesAlike", true},
+            filled(
+                other,
+                [&](int) {
+                    return "<e" + attributes(PNML_MAX_ATTRIBUTES, "a", PNML_MAX_TAG_LENGTH / PNML_MAX_ATTRIBUTES - 5)
+                        + "/>";
+                },
+                most, otherEnd)},
+        {{"PrefixedElementsUnder32Namespaces", true},
+            filled(
+                namespaces, [](int) { return QByteArray("<z:x/>"); }, most, namespacesEnd)},
+        {{"PrefixedAttributesUnder32Namespaces", true},
+            filled(
+                namespaces, [&](int) { return "<z:x" + attributes(PNML_MAX_ATTRIBUTES, "z:a", 0) + "/>"; }, most,
+                namespacesEnd)},
+        {{"NestingToTheEnd", false},
+            filled(
+                "<pnml>", [](int) { return QByteArray("<a>"); }, most, "")},
+        {{"NestingAndLeaving", true},
+            filled(
+                other, [](int) { return QByteArray("<a>").repeated(120) + QByteArray("</a>").repeated(120); }, most,
+                otherEnd)},
+        {{"CommentNeverClosed", false},
+            filled(
+                net + "<!--", [](int) { return QByteArray(1024, '-').replace(1, 1, " "); }, most, "")},
+        {{"CdataSectionOf4MiB", true},
+            filled(
+                other + "<![CDATA[", [](int) { return QByteArray(1024, '<'); }, most, "]]>" + otherEnd)},
+        {{"CharacterReferencesInAName", true},
+            filled(
+                net + place + "<name><text>", [](int) { return QByteArray("&#60;"); }, most,
+                "</text></name></place></net></pnml>")},
+        {{"EntityReferencesInValues", true},
+            filled(
+                other,
+                [](int) { return "<e v=\"" + QByteArray("&lt;").repeated((PNML_MAX_TAG_LENGTH - 9) / 4) + "\"/>"; },
+                most, otherEnd)},
+        {{"MarkingOf4MiBOfLines", false},
+            filled(
+                net + place + "<initialMarking><text>", [](int) { return QByteArray("12\n"); }, most,
+                "</text></initialMarking></place></net></pnml>")},
+        {{"Utf16ElementsSkipped", true}, utf16},
+        {{"Latin1ElementsSkipped", true},
+            filled(
+                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + other,
+                [](int k) { return "<x name=\"caf\xE9 " + number(k) + "\"/>"; }, most, otherEnd)},
+    };
 }
 
 bool makeFiles()
@@ -86,6 +217,15 @@ bool makeFiles()
     f.justTooLarge = f.dir.filePath("just-too-large.pnml");
     f.skipped = f.dir.filePath("skipped.pnml");
     const QByteArray net = "<pnml><net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">";
+    for (auto &[hostile, bytes] : hostileFiles()) {
+        hostile.path = f.dir.filePath(QString::fromStdString(hostile.name) + ".pnml");
+        hostile.bytes = bytes.size();
+        if (bytes.size() > PNML_MAX_BYTES || !writeBytes(hostile.path, bytes))
+            return false;
+        if (hostile.name == "Utf16ElementsSkipped")
+            f.skippedUtf16 = hostile.path;
+        f.hostile.push_back(hostile);
+    }
     return !writePnmlFile(f.full, f.net)
         // 50 MiB of nested elements: read, it would be refused for its depth.
         && writeFile(
@@ -143,6 +283,19 @@ void BM_read4MiBOfSkippedElements(benchmark::State &state)
         benchmark::DoNotOptimize(readPnmlFile(theFiles->skipped, WindowReach));
 }
 BENCHMARK(BM_read4MiBOfSkippedElements)->Unit(benchmark::kMillisecond);
+
+// Read or refused as it should be, in the time it takes.
+void BM_hostile(benchmark::State &state, const Hostile *hostile)
+{
+    for (auto _ : state) {
+        TPnmlResult read = readPnmlFile(hostile->path, WindowReach);
+        if (std::holds_alternative<TPnmlError>(read) == hostile->read)
+            return state.SkipWithError(
+                hostile->read ? qPrintable(std::get<TPnmlError>(read).message()) : "it was read");
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["bytes"] = double(hostile->bytes);
+}
 
 // How far one open of the file raises the peak memory of a process, in KiB,
 // once the code that opening it runs has run on another file (warmUp):
@@ -223,12 +376,24 @@ void printTarget(const char *what, long measuredKib, long targetKib)
         measuredKib >= 0 && measuredKib <= targetKib ? "met" : "MISSED");
 }
 
+int writeHostileFiles(const QString &folder)
+{
+    for (const auto &[hostile, bytes] : hostileFiles())
+        if (!writeBytes(folder + "/" + QString::fromStdString(hostile.name) + ".pnml", bytes)) {
+            std::fprintf(stderr, "cannot write into %s\n", qPrintable(folder));
+            return 1;
+        }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (argc == 4 && std::string(argv[1]) == "--peak")
         return printPeakGrowth(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && std::string(argv[1]) == "--write-files") // to try them in the program
+        return writeHostileFiles(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
     if (!makeFiles()) {
@@ -236,18 +401,30 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("The full visible net's file: %lld bytes\n", QFile(theFiles->full).size());
+    for (const Hostile &hostile : theFiles->hostile) {
+        const TPnmlResult read = readPnmlFile(hostile.path, WindowReach);
+        const auto *error = std::get_if<TPnmlError>(&read);
+        std::printf("%s, %lld bytes: %s\n", hostile.name.c_str(), hostile.bytes,
+            error ? qPrintable(error->message().mid(hostile.path.size() + 2)) : "read");
+        benchmark::RegisterBenchmark(("BM_hostile/" + hostile.name).c_str(), BM_hostile, &hostile)
+            ->Unit(benchmark::kMillisecond);
+    }
     // The 50 MiB file after one just too large: a peak that grows with the
     // file's size would show here.
     const long largeKib = peakGrowthKib(theFiles->large, theFiles->justTooLarge);
     const long skippedKib = peakGrowthKib(theFiles->skipped, theFiles->full);
     const long fullKib = peakGrowthKib(theFiles->full, theFiles->full);
+    const long utf16Kib = peakGrowthKib(theFiles->skippedUtf16, theFiles->full);
     std::printf("Peak memory of one open, past the code's first run: the full net %ld KiB, a 50 MiB file %ld KiB "
-                "(after one of 4 MiB + 1 byte), 4 MiB of elements skipped %ld KiB\n",
-        fullKib, largeKib, skippedKib);
+                "(after one of 4 MiB + 1 byte), 4 MiB of elements skipped %ld KiB, the same in UTF-16 %ld KiB\n",
+        fullKib, largeKib, skippedKib, utf16Kib);
 
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::vector<std::string> hostileNames;
+    for (const Hostile &hostile : theFiles->hostile)
+        hostileNames.push_back(hostile.name);
     theFiles.reset();
 
     const auto figure = [&](const char *name) {
@@ -263,5 +440,22 @@ int main(int argc, char *argv[])
     printTarget("peak memory of refusing a 50 MiB file", largeKib, 256);
     // Bounded by the size limit: the file and Qt's decoding of it, no more.
     printTarget("peak memory of reading 4 MiB of elements that are skipped", skippedKib, 16 * 1024);
+    // Whatever its shape: well under a second, half of one at most, so that
+    // the window never seems to hang.
+    Figure slowest;
+    std::string slowestName = "none";
+    for (const std::string &name : hostileNames) {
+        const Figure f = figure(("BM_hostile/" + name).c_str());
+        if (f.wallUs < 0) {
+            slowest = {}; // one did not run, or was read or refused wrongly
+            slowestName = name + " (no figure)";
+            break;
+        }
+        if (f.wallUs > slowest.wallUs) {
+            slowest = f;
+            slowestName = name;
+        }
+    }
+    printTarget(("the slowest file of at most 4 MiB, read or refused: " + slowestName).c_str(), slowest, 500'000);
     return 0;
 }

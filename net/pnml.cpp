@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -52,11 +53,26 @@ QString nodeId(NodePos n)
 
 std::optional<NodePos> positionNamed(const QString &name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^n([0-9]{1,3})_([0-9]{1,3})$"));
-    const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
+    // "n", 1 to 3 digits, "_", 1 to 3 digits: read by hand, as a file of a
+    // full net names hundreds.
+    const auto number = [&](qsizetype &at) -> std::optional<int> {
+        int value = 0;
+        const qsizetype from = at;
+        for (; at < name.size() && at - from < 3 && name[at].isDigit() && name[at].unicode() < 0x80; ++at)
+            value = 10 * value + name[at].digitValue();
+        return at > from ? std::optional<int>(value) : std::nullopt;
+    };
+    qsizetype at = 1;
+    if (!name.startsWith(QLatin1Char('n')))
         return std::nullopt;
-    return NodePos{match.captured(1).toInt(), match.captured(2).toInt()};
+    const std::optional<int> I = number(at);
+    if (!I || at >= name.size() || name[at] != QLatin1Char('_'))
+        return std::nullopt;
+    ++at;
+    const std::optional<int> J = number(at);
+    if (!J || at != name.size())
+        return std::nullopt;
+    return NodePos{*I, *J};
 }
 
 QString arcId(CellPos p)
@@ -67,11 +83,6 @@ QString arcId(CellPos p)
 QString lattice(NodePos n)
 {
     return QStringLiteral("column %1, row %2").arg(n.I).arg(n.J);
-}
-
-bool isStandardNode(const TNet &net, NodePos n)
-{
-    return isNode(n) && net.state(n) != TItemState::Empty;
 }
 
 // The node an arrow leaves and the one it points to, which may lie one step
@@ -110,6 +121,16 @@ std::optional<TArrowPlace> arrowBetween(NodePos tail, NodePos head)
             return TArrowPlace{{from.c + d.dI, from.r + d.dJ}, d.outCode};
         }
     return std::nullopt;
+}
+
+// An arc of a place/transition net joins a place and a transition, either
+// way: other readers drop any other arc, or refuse the file.
+bool isPtArc(const TNet &net, TArrowEnds ends)
+{
+    if (!isNode(ends.tail) || !isNode(ends.head))
+        return false;
+    const TItemState tail = net.state(ends.tail), head = net.state(ends.head);
+    return tail != TItemState::Empty && head != TItemState::Empty && tail != head;
 }
 
 // The most of each kind the lattice can show. A file with more is refused as
@@ -155,7 +176,7 @@ public:
         m_xml.writeAttribute(QStringLiteral("id"), QStringLiteral("page"));
         forEachNode([this](NodePos n) { writeNode(n); });
         forEachArrow([this](CellPos p, TArrowEnds ends) {
-            if (isStandardNode(m_net, ends.tail) && isStandardNode(m_net, ends.head))
+            if (isPtArc(m_net, ends))
                 writeArc(p, ends);
         });
         m_xml.writeEndDocument();
@@ -191,15 +212,16 @@ private:
             }
     }
 
-    // What standard PNML cannot hold: arrows that leave or reach an empty
-    // node or the lattice's edge, and counts other than a place's 0 or more.
+    // What a place/transition net cannot hold: arrows between two places or
+    // two transitions, arrows that leave or reach an empty node or the
+    // lattice's edge, and counts other than a place's 0 or more.
     void writeToolSpecific()
     {
         start(QStringLiteral("toolspecific"));
         m_xml.writeAttribute(QStringLiteral("tool"), PNML_TOOL_NAME);
         m_xml.writeAttribute(QStringLiteral("version"), PNML_TOOL_VERSION);
         forEachArrow([this](CellPos, TArrowEnds ends) {
-            if (isStandardNode(m_net, ends.tail) && isStandardNode(m_net, ends.head))
+            if (isPtArc(m_net, ends))
                 return;
             start(QStringLiteral("arrow"));
             m_xml.writeAttribute(QStringLiteral("from"), nodeId(ends.tail));
@@ -233,6 +255,12 @@ private:
         m_xml.writeAttribute(QStringLiteral("x"), QString::number(nodeCentreX(n.I)));
         m_xml.writeAttribute(QStringLiteral("y"), QString::number(nodeCentreY(n.J)));
         m_xml.writeEndElement();
+        // The node's size: readers from process mining keep a layout only
+        // where there is one.
+        start(QStringLiteral("dimension"));
+        m_xml.writeAttribute(QStringLiteral("x"), QString::number(XSIZE));
+        m_xml.writeAttribute(QStringLiteral("y"), QString::number(YSIZE));
+        m_xml.writeEndElement();
         m_xml.writeEndElement();
         if (place && m_net.value(n) > 0)
             textLabel(QStringLiteral("initialMarking"), QString::number(m_net.value(n)));
@@ -254,17 +282,81 @@ private:
     QXmlStreamWriter m_xml;
 };
 
-// ---- Reading: the bytes --------------------------------------------------------
+// ---- Text from the file in messages ----------------------------------------------
 
 QString lineAndColumn(qint64 line, qint64 column)
 {
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
+// About as much of a text from the file as a message quotes: enough to
+// recognise it, and a box that fits the screen whatever the file holds.
+constexpr qsizetype MostShown = 40;
+
+// Text from the file as a message shows it: on one line, with line breaks,
+// tabs and other characters that show nothing or turn the text around written
+// out ("\n", "<U+202E>"), and cut after about `most` characters with "…".
+QString shown(QStringView text, qsizetype most = MostShown)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (out.size() >= most) {
+            out += QChar(0x2026);
+            break;
+        }
+        char32_t c = text[i].unicode();
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        if (pair)
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            out += c == '\n' ? QStringLiteral("\\n")
+                : c == '\r'  ? QStringLiteral("\\r")
+                : c == '\t'
+                ? QStringLiteral("\\t")
+                : QStringLiteral("<U+%1>").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+            break;
+        default: out += text.mid(i, pair ? 2 : 1);
+        }
+        i += pair ? 1 : 0;
+    }
+    return out;
+}
+
+// Qt's own words for an XML error, with each name or text it quotes from
+// the file ('…') shown as above; what it names without quotes is written
+// out too, and the whole cut where it grows long.
+QString shownXmlError(const QString &said)
+{
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = quoted.globalMatch(said); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += said.mid(from, match.capturedStart() - from) + QLatin1Char('\'') + shown(match.capturedView(1))
+            + QLatin1Char('\'');
+        from = match.capturedEnd();
+    }
+    out += said.mid(from);
+    if (out.endsWith(QLatin1Char('.')))
+        out.chop(1);
+    return shown(out, 4 * MostShown);
+}
+
+// ---- Reading: the bytes ------------------------------------------------------------
+
 // Where the first byte lies that is no part of well-formed UTF-8 (overlong
-// forms, surrogates and code points past U+10FFFF included), as the element
-// of an error; none when all is well.
-std::optional<TPnmlError> invalidUtf8(const QByteArray &bytes)
+// forms, surrogates and code points past U+10FFFF included), and that byte;
+// none when all is well.
+struct TBadByte {
+    qint64 line, column;
+    unsigned char byte;
+};
+std::optional<TBadByte> invalidUtf8(const QByteArray &bytes)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -290,8 +382,7 @@ std::optional<TPnmlError> invalidUtf8(const QByteArray &bytes)
         for (int k = 1; fine && k < length; ++k)
             fine = k == 1 ? b[i + k] >= low && b[i + k] <= high : b[i + k] >= 0x80 && b[i + k] <= 0xBF;
         if (!fine)
-            return TPnmlError{{}, lineAndColumn(line, column),
-                QStringLiteral("not UTF-8: the byte 0x%1 begins no character").arg(lead, 2, 16, QLatin1Char('0'))};
+            return TBadByte{line, column, lead};
         if (lead == '\n') {
             ++line;
             column = 1;
@@ -303,19 +394,464 @@ std::optional<TPnmlError> invalidUtf8(const QByteArray &bytes)
     return std::nullopt;
 }
 
-// Whether the document is UTF-8 by XML's rules: no byte order mark of
-// another encoding, and no declaration of another one (which Qt decodes).
-bool declaresUtf8(const QByteArray &bytes)
+// How the bytes of a document are to be read: as UTF-8 bytes, which Qt's
+// reader takes as they are, or as the text another encoding gives.
+using TDecoded = std::variant<QByteArray, QString, TPnmlError>;
+
+// The encoding the first bytes show: a byte order mark, or the first
+// character '<' written in two or four bytes. None for one byte a character
+// (UTF-8, or an encoding such as ISO-8859-1 that the declaration names).
+struct TByteForm {
+    QStringConverter::Encoding encoding;
+    int unitBytes; // 1 for UTF-8 with its byte order mark
+    bool littleEndian;
+};
+std::optional<TByteForm> byteForm(const QByteArray &b)
 {
-    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
-        return false;
+    using E = QStringConverter;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        return TByteForm{E::Utf8, 1, false};
+    if (b.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)) || b.startsWith(QByteArray("\x00\x00\x00<", 4)))
+        return TByteForm{E::Utf32BE, 4, false};
+    if (b.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) || b.startsWith(QByteArray("<\x00\x00\x00", 4)))
+        return TByteForm{E::Utf32LE, 4, true};
+    if (b.startsWith("\xFE\xFF") || b.startsWith(QByteArray("\x00<", 2)))
+        return TByteForm{E::Utf16BE, 2, false};
+    if (b.startsWith("\xFF\xFE") || b.startsWith(QByteArray("<\x00", 2)))
+        return TByteForm{E::Utf16LE, 2, true};
+    return std::nullopt;
+}
+
+QString formName(const TByteForm &form)
+{
+    if (form.unitBytes == 1)
+        return QStringLiteral("UTF-8 (it begins with UTF-8's byte order mark)");
+    return QStringLiteral("%1-endian UTF-%2")
+        .arg(form.littleEndian ? QLatin1String("little") : QLatin1String("big"))
+        .arg(form.unitBytes * 8);
+}
+
+// The encoding the XML declaration names, if it names one.
+std::optional<QString> declaredEncoding(const QByteArray &bytes, const std::optional<TByteForm> &form)
+{
+    const QByteArray head = bytes.left(1024);
+    QString text;
+    if (form && form->unitBytes > 1)
+        text = QStringDecoder(form->encoding).decode(head);
+    else
+        text = QString::fromLatin1(head); // its ASCII part is all a declaration holds
     static const QRegularExpression declaration(
-        QStringLiteral("^(\\x{FEFF})?<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(bytes.left(200)));
+        QStringLiteral("^(\\x{FEFF}|\\x{EF}\\x{BB}\\x{BF})?<\\?xml\\s[^>]*?\\sencoding\\s*=\\s*([\"'])([^\"'>]*)\\2"));
+    const QRegularExpressionMatch match = declaration.match(text);
     if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(3);
+}
+
+// Bytes a character in the encoding named: 2 for UTF-16 and UCS-2, 4 for
+// UTF-32 and UCS-4, 1 for UTF-8 and the rest.
+int unitBytesOf(const QString &name)
+{
+    using E = QStringConverter;
+    if (const std::optional<E::Encoding> encoding = E::encodingForName(name.toLatin1().constData())) {
+        switch (*encoding) {
+        case E::Utf16:
+        case E::Utf16LE:
+        case E::Utf16BE: return 2;
+        case E::Utf32:
+        case E::Utf32LE:
+        case E::Utf32BE: return 4;
+        default: return 1;
+        }
+    }
+    static const QRegularExpression ucs(
+        QStringLiteral("^(iso-10646-)?ucs-?([24])$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = ucs.match(name);
+    return match.hasMatch() ? match.captured(2).toInt() : 1;
+}
+
+bool isUtf8Name(const QString &name)
+{
+    return QStringConverter::encodingForName(name.toLatin1().constData()) == QStringConverter::Utf8;
+}
+
+TPnmlError declaredButWritten(const QString &declared, const QString &written)
+{
+    return TPnmlError{{}, {},
+        QStringLiteral("the file declares the encoding \"%1\", but it is written in %2: it cannot be both, so it was "
+                       "not read")
+            .arg(shown(declared), written)};
+}
+
+// The document as UTF-8 bytes or as decoded text, once its bytes are found
+// to be what it declares (XML's rule: UTF-8 where it declares nothing).
+TDecoded decoded(const QByteArray &bytes)
+{
+    const std::optional<TByteForm> form = byteForm(bytes);
+    const std::optional<QString> declared = declaredEncoding(bytes, form);
+    if (form && form->unitBytes > 1) {
+        if (declared) {
+            const auto endian = declared->right(2).toUpper();
+            if (unitBytesOf(*declared) != form->unitBytes || (endian == QLatin1String("LE") && !form->littleEndian)
+                || (endian == QLatin1String("BE") && form->littleEndian))
+                return declaredButWritten(*declared, formName(*form));
+        }
+        QStringDecoder decoder(form->encoding);
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError() || bytes.size() % form->unitBytes != 0)
+            return TPnmlError{{}, {},
+                QStringLiteral("the file begins in %1 but does not go on in it: it holds bytes that are no "
+                               "characters of it, or ends in the middle of one")
+                    .arg(formName(*form))};
+        return text;
+    }
+    if (declared && !isUtf8Name(*declared)) {
+        if (form) // UTF-8's byte order mark
+            return declaredButWritten(*declared, formName(*form));
+        if (unitBytesOf(*declared) > 1)
+            return declaredButWritten(*declared, QStringLiteral("an encoding of one byte a character, such as UTF-8"));
+        QStringDecoder decoder(declared->toLatin1().constData());
+        if (!decoder.isValid())
+            return TPnmlError{{}, {},
+                QStringLiteral("the file declares the encoding \"%1\", which this program does not know")
+                    .arg(shown(*declared))};
+        QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return TPnmlError{{}, {},
+                QStringLiteral("the file declares the encoding \"%1\", but it holds bytes that are no characters "
+                               "of %1: it is written in another encoding")
+                    .arg(shown(*declared))};
+        return text;
+    }
+    if (const std::optional<TBadByte> bad = invalidUtf8(bytes))
+        return TPnmlError{{}, lineAndColumn(bad->line, bad->column),
+            (declared ? QStringLiteral("the file declares the encoding UTF-8, but the byte 0x%1 here begins no UTF-8 "
+                                       "character: it is written in another encoding")
+                      : QStringLiteral("not UTF-8: the byte 0x%1 here begins no UTF-8 character; a file that "
+                                       "declares no encoding must be written in UTF-8"))
+                .arg(bad->byte, 2, 16, QLatin1Char('0'))};
+    return bytes;
+}
+
+// ---- Reading: the markup, bounded before Qt parses it ----------------------------
+
+// An element that the end of the file leaves open, for the message that
+// names it.
+struct TOpenElement {
+    QString name;
+    qint64 line;
+};
+
+// What the scan below finds: why the file is refused; or, when it ends with
+// elements open, the innermost of them.
+struct TMarkup {
+    std::optional<TPnmlError> error;
+    std::optional<TOpenElement> unclosed;
+};
+
+// One pass over the document's markup, in UTF-8 bytes or UTF-16 units, that
+// refuses what would make Qt's reader slow before it starts: start tags too
+// long or with too many attributes, too many namespace declarations in
+// force, nesting too deep; and a document type declaration. It also names
+// where a comment, a CDATA section or a tag begins that never ends, and the
+// first control character, which Qt's reader leaves out of its message. It
+// stops quietly at the first '<' that no markup allows there: Qt's reader
+// refuses the document at that point, having read only what was checked.
+template <class Unit> class TMarkupScan {
+public:
+    TMarkupScan(const Unit *begin, qsizetype size)
+        : m_p(begin)
+        , m_end(begin + size)
+    {
+    }
+
+    TMarkup run()
+    {
+        TMarkup found{scan(), {}};
+        if (!found.error && !m_gaveUp && !m_open.empty())
+            found.unclosed = TOpenElement{
+                text(m_open.back().name, m_open.back().name + m_open.back().nameLength), m_open.back().at.line};
+        return found;
+    }
+
+private:
+    std::optional<TPnmlError> scan()
+    {
+        while (m_p != m_end) {
+            if (m_forbidden)
+                return forbidden();
+            if (*m_p != '<') {
+                skipText();
+                continue;
+            }
+            const TMark at = m_mark;
+            if (startsWith("<!--")) {
+                if (!stepPast("-->"))
+                    return neverEnds(at, QStringLiteral("a comment begins here and never ends (no -->)"));
+            } else if (startsWith("<![CDATA[")) {
+                if (!stepPast("]]>"))
+                    return neverEnds(at, QStringLiteral("a CDATA section begins here and never ends (no ]]>)"));
+            } else if (startsWith("<?")) {
+                if (!stepPast("?>"))
+                    return neverEnds(
+                        at, QStringLiteral("a processing instruction (<?) begins here and never ends (no ?>)"));
+            } else if (startsWith("<!DOCTYPE")) {
+                return TPnmlError{{}, where(at),
+                    QStringLiteral("a document type declaration (<!DOCTYPE …>): PNML files have none, and one can "
+                                   "expand entities without end or name other files, so the file was not read "
+                                   "further")};
+            } else if (startsWith("<!")) {
+                giveUp(); // no markup outside a DTD
+            } else if (startsWith("</")) {
+                if (!endTag(at))
+                    return m_error;
+            } else if (!startTag(at)) {
+                return m_error;
+            }
+        }
+        if (m_forbidden)
+            return forbidden();
+        return std::nullopt;
+    }
+
+    // At markup that XML allows nowhere: Qt's reader refuses the document
+    // here, having read only what was checked.
+    void giveUp()
+    {
+        m_p = m_end;
+        m_gaveUp = true;
+    }
+
+    struct TMark {
+        qint64 line = 1, column = 1, characters = 0;
+    };
+    QString where(const TMark &at) const { return lineAndColumn(at.line, at.column); }
+
+    // One unit on; lines end at LF, CR LF or CR, as XML has it, and columns
+    // count characters, not the bytes or units that make them.
+    void step()
+    {
+        const Unit u = *m_p++;
+        if (u >= 0x20 && u < 0x7F) { // plain ASCII, most of any file
+            ++m_mark.column;
+            ++m_mark.characters;
+            m_afterCr = false;
+            return;
+        }
+        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && !m_forbidden)
+            m_forbidden = TForbidden{m_mark, char32_t(u)};
+        if (u == '\n' && m_afterCr) {
+            m_afterCr = false;
+            return;
+        }
+        m_afterCr = u == '\r';
+        if (u == '\n' || u == '\r') {
+            ++m_mark.line;
+            m_mark.column = 1;
+            ++m_mark.characters;
+        } else if (startsCharacter(u)) {
+            ++m_mark.column;
+            ++m_mark.characters;
+        }
+    }
+    void skipText()
+    {
+        while (m_p != m_end && *m_p != '<')
+            step();
+    }
+    static bool startsCharacter(Unit u)
+    {
+        if constexpr (sizeof(Unit) == 1)
+            return (u & 0xC0) != 0x80;
+        else
+            return !QChar::isLowSurrogate(u);
+    }
+
+    bool startsWith(const char *s) const
+    {
+        const Unit *p = m_p;
+        for (; *s; ++s, ++p)
+            if (p == m_end || *p != Unit(*s))
+                return false;
         return true;
-    const QString encoding = match.captured(2).toLower();
-    return encoding == QLatin1String("utf-8") || encoding == QLatin1String("utf8");
+    }
+    bool stepPast(const char *s)
+    {
+        while (m_p != m_end) {
+            if (startsWith(s)) {
+                for (; *s; ++s)
+                    step();
+                return true;
+            }
+            step();
+        }
+        return false;
+    }
+
+    static bool isSpace(Unit u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r'; }
+    static bool endsName(Unit u)
+    {
+        return isSpace(u) || u == '=' || u == '/' || u == '>' || u == '<' || u == '"' || u == '\'';
+    }
+    QString text(const Unit *from, const Unit *to) const
+    {
+        const qsizetype n = std::min<qsizetype>(to - from, 4 * MostShown); // enough to show
+        if constexpr (sizeof(Unit) == 1)
+            return QString::fromUtf8(reinterpret_cast<const char *>(from), n);
+        else
+            return QString(reinterpret_cast<const QChar *>(from), n);
+    }
+
+    // A character XML allows nowhere (Qt's reader leaves it out of its message).
+    std::optional<TPnmlError> forbidden() const
+    {
+        return TPnmlError{{}, where(m_forbidden->at),
+            QStringLiteral("the control character %1, which no XML file holds: the file is damaged, or not XML")
+                .arg(shown(QString(QChar(m_forbidden->character))))};
+    }
+
+    std::optional<TPnmlError> neverEnds(const TMark &at, const QString &what) const
+    {
+        return TPnmlError{{}, where(at), what + QStringLiteral(": the file is cut off, or its end is missing")};
+    }
+    bool fail(const TMark &at, const QString &reason)
+    {
+        m_error = TPnmlError{{}, where(at), reason};
+        return false;
+    }
+
+    // An end tag: a name and spaces up to '>'.
+    bool endTag(const TMark &at)
+    {
+        step(); // '<'
+        step(); // '/'
+        while (m_p != m_end && *m_p != '>') {
+            if (*m_p == '<') {
+                giveUp();
+                return true;
+            }
+            step();
+        }
+        if (m_p == m_end)
+            return fail(at, QStringLiteral("an end tag begins here and never ends (no >): the file is cut off"));
+        step();
+        if (!m_open.empty()) {
+            m_inForce -= m_open.back().declarations;
+            m_open.pop_back();
+        }
+        return true;
+    }
+
+    // A start tag: its name, then names, '=' and quoted values up to '>'.
+    bool startTag(const TMark &at)
+    {
+        step(); // '<'
+        const Unit *nameStart = m_p;
+        while (m_p != m_end && !endsName(*m_p))
+            step();
+        if (m_p == nameStart && m_p != m_end) { // '<' without a name
+            giveUp();
+            return true;
+        }
+        const Unit *nameEnd = m_p;
+        const QString name = text(nameStart, nameEnd);
+        const auto tag
+            = [&] { return name.isEmpty() ? QStringLiteral("a tag") : QStringLiteral("the tag <%1").arg(shown(name)); };
+        int attributes = 0, declarations = 0;
+        bool lastNameDeclares = false, selfClosing = false;
+        for (;;) {
+            if (m_p == m_end)
+                return fail(at, tag() + QStringLiteral(" begins here and never ends (no >): the file is cut off"));
+            if (m_mark.characters - at.characters >= PNML_MAX_TAG_LENGTH) // and one more to come
+                return fail(at,
+                    tag()
+                        + QStringLiteral(" is longer than %1 characters: a PNML tag holds a few short attributes, "
+                                         "so the file was not read further")
+                              .arg(PNML_MAX_TAG_LENGTH));
+            const Unit u = *m_p;
+            if (u == '>') {
+                step();
+                break;
+            }
+            if (u == '<') {
+                giveUp();
+                return true;
+            }
+            if (u == '"' || u == '\'') {
+                step();
+                while (
+                    m_p != m_end && *m_p != u && *m_p != '<' && m_mark.characters - at.characters < PNML_MAX_TAG_LENGTH)
+                    step();
+                if (m_p != m_end && *m_p == u)
+                    step();
+                selfClosing = false;
+            } else if (u == '=') {
+                if (++attributes > PNML_MAX_ATTRIBUTES)
+                    return fail(at,
+                        tag()
+                            + QStringLiteral(" has more than %1 attributes: a PNML tag holds a few, so the file was "
+                                             "not read further")
+                                  .arg(PNML_MAX_ATTRIBUTES));
+                declarations += lastNameDeclares;
+                lastNameDeclares = false;
+                step();
+            } else if (u == '/') {
+                selfClosing = true;
+                step();
+            } else if (isSpace(u)) {
+                step();
+            } else {
+                static constexpr char Xmlns[] = "xmlns";
+                lastNameDeclares = startsWith(Xmlns) && (m_p + 5 == m_end || endsName(m_p[5]) || m_p[5] == ':');
+                while (m_p != m_end && !endsName(*m_p))
+                    step();
+                selfClosing = false;
+            }
+        }
+        if (int(m_open.size()) + 1 > PNML_MAX_DEPTH)
+            return fail(at,
+                QStringLiteral("elements nested more than %1 deep: a net needs a handful of levels")
+                    .arg(PNML_MAX_DEPTH));
+        if (m_inForce + declarations > PNML_MAX_NAMESPACES)
+            return fail(at,
+                QStringLiteral("more than %1 namespace declarations (xmlns) in force at once: a PNML file needs one "
+                               "or two, so it was not read further")
+                    .arg(PNML_MAX_NAMESPACES));
+        if (!selfClosing) {
+            m_open.push_back({declarations, nameStart, nameEnd - nameStart, at});
+            m_inForce += declarations;
+        }
+        return true;
+    }
+
+    struct TForbidden {
+        TMark at;
+        char32_t character;
+    };
+
+    const Unit *m_p, *m_end;
+    TMark m_mark;
+    std::optional<TForbidden> m_forbidden; // the first one
+    bool m_afterCr = false;
+    struct TOpen {
+        int declarations; // of namespaces
+        const Unit *name;
+        qsizetype nameLength;
+        TMark at;
+    };
+    std::vector<TOpen> m_open;
+    int m_inForce = 0;
+    bool m_gaveUp = false;
+    std::optional<TPnmlError> m_error;
+};
+
+TMarkup boundedMarkup(const TDecoded &document)
+{
+    if (const auto *bytes = std::get_if<QByteArray>(&document))
+        return TMarkupScan<unsigned char>(reinterpret_cast<const unsigned char *>(bytes->constData()), bytes->size())
+            .run();
+    const QString &text = std::get<QString>(document);
+    return TMarkupScan<char16_t>(reinterpret_cast<const char16_t *>(text.constData()), text.size()).run();
 }
 
 // A whole number as written in a label, spaces around it allowed; saturated
@@ -360,10 +896,14 @@ struct TTokensEntry {
 
 class TPnmlReader {
 public:
-    TPnmlReader(const QByteArray &document, QSize reach)
-        : m_xml(document)
-        , m_reach(reach.boundedTo(WHOLE_LATTICE))
+    TPnmlReader(const TDecoded &document, std::optional<TOpenElement> unclosed, QSize reach)
+        : m_reach(reach.boundedTo(WHOLE_LATTICE))
+        , m_unclosed(std::move(unclosed))
     {
+        if (const auto *bytes = std::get_if<QByteArray>(&document))
+            m_xml.addData(*bytes);
+        else
+            m_xml.addData(std::get<QString>(document)); // decoded already: its declaration is not heeded
         const NodePos last = lastNodeWithin({m_reach.width(), m_reach.height()});
         m_last = {std::min(last.I, XCOUNT), std::min(last.J, YCOUNT)}; // the last cells lie past the last node
     }
@@ -387,38 +927,41 @@ private:
     }
     QString here() const { return lineAndColumn(m_xml.lineNumber(), m_xml.columnNumber()); }
 
-    // The next token, with the depth kept; false on an error, which is noted.
+    // The next token, with the depth kept (it is bounded before parsing);
+    // false on an error, which is noted.
     bool next()
     {
         switch (m_xml.readNext()) {
         case QXmlStreamReader::Invalid: return xmlError();
         case QXmlStreamReader::StartElement:
             m_rootSeen = true;
-            if (++m_depth > PNML_MAX_DEPTH)
-                return fail(here(),
-                    QStringLiteral("elements nested more than %1 deep: a net needs a handful of levels")
-                        .arg(PNML_MAX_DEPTH));
+            ++m_depth;
             return true;
         case QXmlStreamReader::EndElement: --m_depth; return true;
-        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::DTD: // refused before parsing too, where it begins
             return fail(here(),
                 QStringLiteral("a document type declaration (<!DOCTYPE …>): PNML files have none, and one can expand "
                                "entities without end or name other files, so the file was not read further"));
         case QXmlStreamReader::EntityReference:
-            return fail(here(), QStringLiteral("the entity &%1; is none of XML's own").arg(m_xml.name()));
+            return fail(here(), QStringLiteral("the entity &%1; is none of XML's own").arg(shown(m_xml.name())));
         default: return true;
         }
     }
 
     bool xmlError()
     {
-        const QString where = here();
-        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-            return fail(where,
-                m_rootSeen ? QStringLiteral("the document stops before its end: the file is cut off")
-                           : QStringLiteral("not a PNML file: no element"));
-        const QString said = m_xml.errorString().chopped(m_xml.errorString().endsWith(QLatin1Char('.')) ? 1 : 0);
-        return fail(where,
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+            if (!m_rootSeen)
+                return fail(here(), QStringLiteral("not a PNML file: no element"));
+            if (!m_unclosed)
+                return fail(here(), QStringLiteral("the file is cut off"));
+            return fail(QStringLiteral("line %1").arg(m_xml.lineNumber()),
+                QStringLiteral("the file ends before <%1>, begun at line %2, is closed: the file is cut off")
+                    .arg(shown(m_unclosed->name))
+                    .arg(m_unclosed->line));
+        }
+        const QString said = shownXmlError(m_xml.errorString());
+        return fail(here(),
             m_rootSeen ? QStringLiteral("not well-formed XML: %1").arg(said)
                        : QStringLiteral("not a PNML file: %1").arg(said));
     }
@@ -459,7 +1002,7 @@ private:
             if (m_xml.isCharacters())
                 out += m_xml.text();
             else if (m_xml.isStartElement())
-                return fail(here(), QStringLiteral("an element <%1> inside <text>").arg(m_xml.name()));
+                return fail(here(), QStringLiteral("an element <%1> inside <text>").arg(shown(m_xml.qualifiedName())));
             else if (m_xml.isEndElement() && m_depth < depth)
                 return true;
         }
@@ -487,7 +1030,7 @@ private:
     QString named(const QString &kind) const
     {
         const QString id = attribute("id");
-        return id.isEmpty() ? QStringLiteral("%1 at %2").arg(kind, here()) : QStringLiteral("%1 %2").arg(kind, id);
+        return id.isEmpty() ? QStringLiteral("%1 at %2").arg(kind, here()) : element(kind, id);
     }
 
     QString attribute(const char *name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
@@ -519,8 +1062,12 @@ private:
         if (!counted(kind))
             return false;
         if (const auto seen = m_ids.constFind(id); seen != m_ids.constEnd())
-            return fail(here(), QStringLiteral("the id %1 is used twice: a %2 has it already").arg(id, seen->kind));
-        m_ids.insert(id, {kind, -1});
+            return fail(here(),
+                QStringLiteral("the id %1 is used twice, by the %2 at line %3 and by this %4: an id names one element")
+                    .arg(shown(id), seen->kind)
+                    .arg(seen->line)
+                    .arg(kind));
+        m_ids.insert(id, {kind, -1, m_xml.lineNumber()});
         return true;
     }
 
@@ -531,7 +1078,8 @@ private:
                 return false;
         if (m_xml.name() != QLatin1String("pnml"))
             return fail(here(),
-                QStringLiteral("the document is a <%1>, not a <pnml>: not a PNML file").arg(m_xml.qualifiedName()));
+                QStringLiteral("the document is a <%1>, not a <pnml>: not a PNML file")
+                    .arg(shown(m_xml.qualifiedName())));
         int nets = 0;
         const bool read = children([&](const QString &child) {
             if (child != QLatin1String("net"))
@@ -558,9 +1106,22 @@ private:
             return false;
         const QString type = attribute("type");
         if (!type.isEmpty() && type != PtNetType && !OtherPtNetTypes.contains(type))
-            return fail(QStringLiteral("net %1").arg(id),
-                QStringLiteral("its type is %1: only place/transition nets (%2) can be opened").arg(type, PtNetType));
+            return fail(element(QStringLiteral("net"), id), notPtNet(type));
         return readPageContent();
+    }
+
+    // The types of PNML's own grammar are known by their last part.
+    static QString notPtNet(const QString &type)
+    {
+        const QString grammar = PtNetType.left(PtNetType.lastIndexOf(QLatin1Char('/')) + 1);
+        const QString known = type.startsWith(grammar) ? type.mid(grammar.size()) : QString();
+        if (!known.isEmpty() && !known.contains(QLatin1Char('/')))
+            return QStringLiteral("it is a net of PNML's type \"%1\", not of its place/transition type \"%2\": "
+                                  "this program opens place/transition nets only")
+                .arg(shown(known), PtNetType.mid(grammar.size()));
+        return QStringLiteral("its type \"%1\" is not PNML's type of place/transition nets (%2): this program "
+                              "opens place/transition nets only")
+            .arg(shown(type), PtNetType);
     }
 
     // A net's or a page's content; nodes may lie directly in the net, or in
@@ -590,7 +1151,7 @@ private:
         TNodeEntry node{kind, {}, {}, {}, {}};
         if (!identify(kind, node.id))
             return false;
-        const QString owner = QStringLiteral("%1 %2").arg(kind, node.id);
+        const QString owner = element(kind, node.id);
         const bool read = children([&](const QString &child) {
             if (child == QLatin1String("graphics"))
                 return readPosition(owner, node);
@@ -616,7 +1177,8 @@ private:
                 const double value = written.trimmed().toDouble(&ok);
                 if (!ok || !std::isfinite(value)) {
                     fail(owner,
-                        QStringLiteral("its position's %1 \"%2\" is not a number").arg(QLatin1String(name), written));
+                        QStringLiteral("its position's %1 \"%2\" is not a number")
+                            .arg(QLatin1String(name), shown(written)));
                     return std::nullopt;
                 }
                 return value;
@@ -634,16 +1196,43 @@ private:
             return false;
         arc.source = attribute("source");
         arc.target = attribute("target");
-        const QString owner = QStringLiteral("arc %1").arg(arc.id);
+        const QString owner = element(QStringLiteral("arc"), arc.id);
+        if (m_xml.attributes().hasAttribute(QLatin1String("type")) && !ordinaryArc(owner, attribute("type")))
+            return false;
+        std::optional<QString> arcType;
         const bool read = children([&](const QString &child) {
             if (child == QLatin1String("inscription"))
                 return label(owner, arc.inscription);
+            if (child == QLatin1String("arctype"))
+                return label(owner, arcType) && ordinaryArc(owner, *arcType);
             return skip();
         });
         if (!read)
             return false;
         m_arcs.push_back(arc);
         return true;
+    }
+
+    // Other tools mark an arc that is not ordinary with its type, as an
+    // attribute or as an <arctype> label. Read as ordinary arcs, such nets
+    // would play another token game.
+    bool ordinaryArc(const QString &owner, const QString &type)
+    {
+        const QString t = type.trimmed().toLower();
+        if (t == QLatin1String("normal"))
+            return true;
+        if (t == QLatin1String("inhibitor"))
+            return fail(owner,
+                QStringLiteral("an inhibitor arc, which lets its transition fire only while the place is empty: "
+                               "place/transition nets have no such arcs"));
+        if (t == QLatin1String("reset"))
+            return fail(owner,
+                QStringLiteral("a reset arc, which empties its place whenever the transition fires: "
+                               "place/transition nets have no such arcs"));
+        return fail(owner,
+            QStringLiteral("an arc of the type \"%1\", not an ordinary arc: place/transition nets have only "
+                           "ordinary arcs")
+                .arg(shown(type)));
     }
 
     bool readOwnPart()
@@ -665,11 +1254,10 @@ private:
     // ---- From the entries to the net ----
 
     bool visible(NodePos n) const { return n.I >= 1 && n.J >= 1 && n.I <= m_last.I && n.J <= m_last.J; }
+    QString points() const { return QStringLiteral("%1 × %2 lattice points").arg(m_last.I).arg(m_last.J); }
     QString shownPart() const
     {
-        return QStringLiteral("columns 1 to %1 and rows 1 to %2, centres %3 to %4 across and %5 to %6 down")
-            .arg(m_last.I)
-            .arg(m_last.J)
+        return QStringLiteral("centres %1 to %2 pixels across and %3 to %4 down")
             .arg(nodeCentreX(1))
             .arg(nodeCentreX(m_last.I))
             .arg(nodeCentreY(1))
@@ -680,7 +1268,7 @@ private:
     // shows it and the position lies within half a node of its centre.
     bool place(const TNodeEntry &node, NodePos &at)
     {
-        const QString owner = QStringLiteral("%1 %2").arg(node.kind, node.id);
+        const QString owner = element(node.kind, node.id);
         if (!node.x)
             return fail(owner, QStringLiteral("it has no position (graphics/position), so its place is unknown"));
         const double x = *node.x, y = *node.y;
@@ -689,18 +1277,21 @@ private:
         const double J = (y - nodeCentreY(1)) / (nodeCentreY(2) - nodeCentreY(1)) + 1;
         if (!(I > 0.5 && J > 0.5 && I < m_last.I + 0.5 && J < m_last.J + 0.5))
             return fail(owner,
-                QStringLiteral("it lies at %1, outside the part of the lattice the window shows: %2")
-                    .arg(written(), shownPart()));
+                QStringLiteral("it lies at %1, outside the %2 the window shows (%3): a net fits only when its nodes "
+                               "lie on those points")
+                    .arg(written(), points(), shownPart()));
         at = {int(std::lround(I)), int(std::lround(J))};
         if (std::abs(x - nodeCentreX(at.I)) > XSIZE / 2 || std::abs(y - nodeCentreY(at.J)) > YSIZE / 2)
             return fail(owner,
-                QStringLiteral("it lies at %1, between lattice points: the nearest, %2, is at (%3, %4), and a "
-                               "node may lie at most %5 pixels across and %6 down from one")
-                    .arg(written(), lattice(at))
-                    .arg(nodeCentreX(at.I))
-                    .arg(nodeCentreY(at.J))
+                QStringLiteral("it lies at %1, between lattice points: a net fits only when its nodes lie on the %2 "
+                               "the window shows, each at most %3 pixels across and %4 down from one; the nearest, "
+                               "%5, is at (%6, %7)")
+                    .arg(written(), points())
                     .arg(XSIZE / 2)
-                    .arg(YSIZE / 2));
+                    .arg(YSIZE / 2)
+                    .arg(lattice(at))
+                    .arg(nodeCentreX(at.I))
+                    .arg(nodeCentreY(at.J)));
         return true;
     }
 
@@ -708,17 +1299,18 @@ private:
     {
         if (!node.marking)
             return true;
-        const QString owner = QStringLiteral("place %1").arg(node.id);
+        const QString owner = element(QStringLiteral("place"), node.id);
         const std::optional<qint64> count = wholeNumber(*node.marking);
         if (!count)
-            return fail(owner, QStringLiteral("its marking \"%1\" is not a whole number").arg(node.marking->trimmed()));
+            return fail(
+                owner, QStringLiteral("its marking \"%1\" is not a whole number").arg(shown(node.marking->trimmed())));
         if (*count < 0)
             return fail(
                 owner, QStringLiteral("its marking %1 is negative: a place holds 0 tokens or more").arg(*count));
         if (*count > INT_MAX)
             return fail(owner,
                 QStringLiteral("its marking %1 is too large: a place shows at most %2 tokens")
-                    .arg(node.marking->trimmed())
+                    .arg(shown(node.marking->trimmed()))
                     .arg(INT_MAX));
         net.node(at).setValue(int(*count));
         return true;
@@ -730,8 +1322,9 @@ private:
         const int key = arrow.cell.c * 1000 + arrow.cell.r;
         if (const auto holder = m_cellHolders.constFind(key); holder != m_cellHolders.constEnd())
             return fail(owner,
-                QStringLiteral("%1, where %2 lies already: one arrow fits between two neighbours, and the two "
-                               "diagonals of a square share one")
+                QStringLiteral("%1, where %2 lies already: the lattice has room for one arrow between two "
+                               "neighbours, so a place and a transition are joined one way only, and the two "
+                               "diagonals of a square share their room")
                     .arg(what(), *holder));
         m_cellHolders.insert(key, owner);
         net.cell(arrow.cell) = TArcCell(arrow.code);
@@ -746,10 +1339,12 @@ private:
             const TNodeEntry &node = m_nodes[k];
             if (!place(node, at[k]))
                 return false;
-            const QString owner = QStringLiteral("%1 %2").arg(node.kind, node.id);
+            const QString owner = element(node.kind, node.id);
             const int key = at[k].I * 1000 + at[k].J;
             if (occupied.contains(key))
-                return fail(owner, QStringLiteral("it lies on %1, as %2 does").arg(lattice(at[k]), occupied[key]));
+                return fail(owner,
+                    QStringLiteral("it lies on %1, as %2 does: a lattice point holds one node")
+                        .arg(lattice(at[k]), occupied[key]));
             occupied.insert(key, owner);
             net.node(at[k]).setState(node.kind == QLatin1String("place") ? TItemState::Place : TItemState::Transition);
             if (!setMarking(net, node, at[k]))
@@ -769,7 +1364,7 @@ private:
 
     bool buildArc(TNet &net, const TArcEntry &arc, const std::vector<NodePos> &at)
     {
-        const QString owner = QStringLiteral("arc %1").arg(arc.id);
+        const QString owner = element(QStringLiteral("arc"), arc.id);
         std::array<NodePos, 2> ends{};
         for (int k = 0; k < 2; ++k) {
             const QString end = k == 0 ? QStringLiteral("source") : QStringLiteral("target");
@@ -778,41 +1373,42 @@ private:
                 return fail(owner, QStringLiteral("it has no %1").arg(end));
             const auto named = m_ids.constFind(id);
             if (named == m_ids.constEnd())
-                return fail(owner, QStringLiteral("its %1 %2 is the id of no element").arg(end, id));
+                return fail(owner, QStringLiteral("its %1 %2 is the id of no element").arg(end, shown(id)));
             if (named->node < 0)
                 return fail(owner,
                     QStringLiteral("its %1 %2 names %3 %4, not a place or transition")
-                        .arg(end, id, named->kind == QLatin1String("arc") ? QStringLiteral("an") : QStringLiteral("a"),
+                        .arg(end, shown(id),
+                            named->kind == QLatin1String("arc") ? QStringLiteral("an") : QStringLiteral("a"),
                             named->kind));
             ends[k] = at[named->node];
         }
         if (arc.inscription) {
             const std::optional<qint64> weight = wholeNumber(*arc.inscription);
             if (!weight)
-                return fail(
-                    owner, QStringLiteral("its weight \"%1\" is not a whole number").arg(arc.inscription->trimmed()));
+                return fail(owner,
+                    QStringLiteral("its weight \"%1\" is not a whole number").arg(shown(arc.inscription->trimmed())));
             if (*weight != 1)
                 return fail(owner, QStringLiteral("weight %1: only weight 1 can be shown").arg(*weight));
         }
         const auto joins = [&] {
             return QStringLiteral("it joins %1 (%2) and %3 (%4)")
-                .arg(arc.source, lattice(ends[0]), arc.target, lattice(ends[1]));
+                .arg(shown(arc.source), lattice(ends[0]), shown(arc.target), lattice(ends[1]));
         };
         if (ends[0] == ends[1])
-            return fail(owner, QStringLiteral("it joins %1 to itself").arg(arc.source));
+            return fail(owner, QStringLiteral("it joins %1 to itself").arg(shown(arc.source)));
         const std::optional<TArrowPlace> arrow = arrowBetween(ends[0], ends[1]);
         if (!arrow)
             return fail(owner,
                 joins()
-                    + QStringLiteral(", which are not neighbours: an arc joins a node to one of the "
-                                     "eight around it"));
+                    + QStringLiteral(", which are not neighbours: on the lattice an arc may only join a node to one "
+                                     "of the eight around it"));
         return putArrow(net, *arrow, owner, joins);
     }
 
     bool buildOwnArrow(TNet &net, const TArrowEntry &entry)
     {
         const std::optional<NodePos> from = positionNamed(entry.from), to = positionNamed(entry.to);
-        const QString what = QStringLiteral("the arrow from %1 to %2").arg(entry.from, entry.to);
+        const QString what = QStringLiteral("the arrow from %1 to %2").arg(shown(entry.from), shown(entry.to));
         if (!from || !to)
             return fail(entry.where, what + QStringLiteral(": not lattice positions such as n3_2"));
         const std::optional<TArrowPlace> arrow = arrowBetween(*from, *to);
@@ -827,7 +1423,7 @@ private:
     {
         const std::optional<NodePos> node = positionNamed(entry.node);
         const std::optional<qint64> count = wholeNumber(entry.count);
-        const QString what = QStringLiteral("the count %1 of %2").arg(entry.count, entry.node);
+        const QString what = QStringLiteral("the count %1 of %2").arg(shown(entry.count), shown(entry.node));
         if (!node || !isNode(*node) || !visible(*node))
             return fail(entry.where, what + QStringLiteral(": not a node the window shows"));
         if (!count || *count < INT_MIN || *count > INT_MAX)
@@ -836,14 +1432,22 @@ private:
         return true;
     }
 
+    // "place p1": an element by its kind and id.
+    static QString element(const QString &kind, const QString &id)
+    {
+        return QStringLiteral("%1 %2").arg(kind, shown(id));
+    }
+
     struct TIdEntry {
         QString kind;
         int node; // index into m_nodes for places and transitions, else -1
+        qint64 line;
     };
 
     QXmlStreamReader m_xml;
     QSize m_reach; // the cell columns and rows the window shows
     NodePos m_last; // the last node column and row it shows
+    std::optional<TOpenElement> m_unclosed; // by the file's end, as the markup scan found
     int m_depth = 0;
     bool m_rootSeen = false;
     int m_nodeCount = 0, m_arcCount = 0, m_pageCount = 0; // arcs and this program's own arrows
@@ -861,11 +1465,14 @@ QString mebibytes(qint64 bytes)
     return QLocale::c().formattedDataSize(bytes, 1);
 }
 
+// The file's size and the limit, in bytes where MiB would show them alike.
 TPnmlError tooLarge(qint64 bytes)
 {
+    const bool alike = mebibytes(bytes) == mebibytes(PNML_MAX_BYTES);
+    const auto size = [alike](qint64 n) { return alike ? QStringLiteral("%1 bytes").arg(n) : mebibytes(n); };
     return TPnmlError{{}, {},
         QStringLiteral("the file is %1, more than any net takes (at most %2 are read): not read")
-            .arg(mebibytes(bytes), mebibytes(PNML_MAX_BYTES))};
+            .arg(size(bytes), size(PNML_MAX_BYTES))};
 }
 
 } // namespace
@@ -881,10 +1488,13 @@ TPnmlResult netFromPnml(const QByteArray &document, QSize reach)
         return tooLarge(document.size());
     if (document.isEmpty())
         return TPnmlError{{}, {}, QStringLiteral("the file is empty")};
-    if (declaresUtf8(document))
-        if (std::optional<TPnmlError> error = invalidUtf8(document))
-            return *error;
-    return TPnmlReader(document, reach).read();
+    const TDecoded decodedDocument = decoded(document);
+    if (const auto *error = std::get_if<TPnmlError>(&decodedDocument))
+        return *error;
+    TMarkup markup = boundedMarkup(decodedDocument);
+    if (markup.error)
+        return *markup.error;
+    return TPnmlReader(decodedDocument, std::move(markup.unclosed), reach).read();
 }
 
 TPnmlResult readPnmlFile(const QString &path, QSize reach)

@@ -39,16 +39,26 @@ extern const QString PNML_TOOL_VERSION;
 inline constexpr qint64 PNML_MAX_BYTES = 4 * 1024 * 1024;
 // Deeper nesting is refused: a net needs a handful of levels.
 inline constexpr int PNML_MAX_DEPTH = 128;
+// Start tags are bounded before the file is parsed, since the cost of Qt's
+// XML reader grows with the square of a tag's attributes and with the
+// namespace declarations in force: a PNML tag holds a few short attributes,
+// and a file declares a namespace or two.
+inline constexpr int PNML_MAX_TAG_LENGTH = 16 * 1024; // characters, from < to >
+inline constexpr int PNML_MAX_ATTRIBUTES = 64; // on one start tag
+inline constexpr int PNML_MAX_NAMESPACES = 32; // declarations in force at once
 
 // The whole lattice in cell columns and rows: what a net may use when no
 // window limits it.
 inline constexpr QSize WHOLE_LATTICE(CELLCOLS, CELLROWS);
 
 // The net as a PNML document, UTF-8 with an XML declaration: kinds, counts and
-// every arrow, so that reading it gives the same net (sameNet).
+// every arrow, so that reading it gives the same net (sameNet). Standard
+// arcs join a place and a transition; every other arrow, and counts a place
+// cannot hold, are kept in this program's own toolspecific element.
 QByteArray pnmlFromNet(const TNet &net);
 
-// The net a PNML document describes, or why it cannot be shown. reach: the
+// The net a PNML document describes, or why it cannot be shown (quoting at
+// most about 40 characters of the file, on one line). reach: the
 // cell columns 1..width() and rows 1..height() the window shows (as
 // TNetView::reach() gives them); every node and arrow must lie there. The
 // error names no file.

@@ -110,9 +110,13 @@ headerScript)
     printf '<!--\nSPDX-FileCopyrightText: 2026 The Petri net simulator authors\nSPDX-License-Identifier: GPL-3.0-or-later\n-->\n\n# Title\n' >"$want/README.md"
     printf '.TH X 1\n' >doc/x.1.in
     printf '.\\" SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n.\\" SPDX-License-Identifier: GPL-3.0-or-later\n.TH X 1\n' >"$want/x.1.in"
-    printf 'x (1.0) unstable; urgency=medium\n\n  * First.\n\n -- A <a@example.org>  Wed, 16 Dec 2026 12:00:00 +0000\n' >CHANGELOG
-    { cat CHANGELOG; printf '\n# SPDX-FileCopyrightText: 2026 The Petri net simulator authors\n# SPDX-License-Identifier: GPL-3.0-or-later\n'; } >"$want/CHANGELOG"
-    # Files that cannot carry a header: a picture and Debian's copyright file.
+    # A changelog longer than the 4 KiB that reuse reads of a file.
+    for version in $(seq 30 -1 1); do
+        printf 'x (1.%s) unstable; urgency=medium\n\n  * What changed in release %s of the program, in a line or two.\n\n -- A <a@example.org>  Wed, 16 Dec 2026 12:00:00 +0000\n\n' "$version" "$version"
+    done >CHANGELOG
+    cp CHANGELOG "$want/CHANGELOG"
+    # Files that cannot carry a header where reuse reads it: a picture,
+    # Debian's copyright file, and the changelog, whose entries go on top.
     printf '\211PNG\r\n\032\n\000\000\000\015IHDR' >picture.png
     printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n' >copyright
     git add -A
@@ -122,8 +126,8 @@ headerScript)
         diff -u "$want/$(basename "$file")" "$file" || fail "$file has not got the header it should"
     done
     [ -x run ] || fail "run is no longer executable"
-    grep -qx 'Files: copyright' .reuse/dep5 && grep -qx ' picture.png' .reuse/dep5 ||
-        fail ".reuse/dep5 does not list copyright and picture.png: $(cat .reuse/dep5)"
+    grep -qx 'Files: CHANGELOG' .reuse/dep5 && grep -qx ' copyright' .reuse/dep5 && grep -qx ' picture.png' .reuse/dep5 ||
+        fail ".reuse/dep5 does not list CHANGELOG, copyright and picture.png: $(cat .reuse/dep5)"
     reuse lint >/dev/null || fail "reuse lint does not pass after the script: $(reuse lint)"
 
     # A second run changes nothing.

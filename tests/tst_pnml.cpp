@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -175,8 +176,10 @@ bool readElement(QXmlStreamReader &xml, Element &element)
 }
 
 // Every way the document breaks the rules of ISO/IEC 15909-2 for P/T nets
-// (its RELAX NG grammar, ptnet.pntd) and of XML names and references: none
-// for a standard file.
+// (its RELAX NG grammar, ptnet.pntd), of XML names and references, and of the
+// flow relation, which no grammar states: an arc joins a place and a
+// transition. None for a standard file. (ptnet.rng states the grammar's part
+// once more, for xmllint.)
 QStringList standardViolations(const QByteArray &document)
 {
     QStringList wrong;
@@ -196,6 +199,7 @@ QStringList standardViolations(const QByteArray &document)
     static const QRegularExpression plainDecimal(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
     static const QRegularExpression nonNegative(QStringLiteral("^[0-9]+$"));
     static const QRegularExpression positive(QStringLiteral("^0*[1-9][0-9]*$"));
+    static const QRegularExpression size(QStringLiteral("^[0-9]{1,3}(\\.[0-9])?$")); // up to 999.9
     QHash<QString, QString> ids; // id -> element name
     std::vector<const Element *> arcs;
 
@@ -237,6 +241,13 @@ QStringList standardViolations(const QByteArray &document)
             rule(plainDecimal.match(position->attribute("x")).hasMatch()
                     && plainDecimal.match(position->attribute("y")).hasMatch(),
                 QStringLiteral("position of %1 is not two plain decimals").arg(e.attribute("id")));
+        for (const Element *dimension : graphics ? graphics->all("dimension") : std::vector<const Element *>{})
+            for (const char *axis : {"x", "y"}) {
+                const QString value = dimension->attribute(axis);
+                rule(size.match(value).hasMatch() && value.toDouble() > 0,
+                    QStringLiteral("dimension %1 of %2 is not a positive size with at most one decimal")
+                        .arg(QLatin1String(axis), e.attribute("id")));
+            }
         for (const Element *name : e.all("name"))
             rule(name->first("text"), QStringLiteral("a name of %1 without text").arg(e.attribute("id")));
         if (e.name == QLatin1String("place"))
@@ -275,14 +286,46 @@ QStringList standardViolations(const QByteArray &document)
     }
     for (const Element *arc : arcs) {
         const QString id = arc->attribute("id");
+        QStringList ends;
         for (const char *end : {"source", "target"}) {
             const QString named = ids.value(arc->attribute(end));
             rule(named == QLatin1String("place") || named == QLatin1String("transition"),
                 QStringLiteral("the %1 of arc %2 names no place or transition").arg(QLatin1String(end), id));
+            ends << named;
         }
+        rule(ends[0] != ends[1],
+            QStringLiteral("arc %1 joins two of a kind (%2): not an arc of the flow relation").arg(id, ends[0]));
         label(*arc, "inscription", positive, "a positive integer");
     }
     return wrong;
+}
+
+// What xmllint (libxml2), a reader that shares no code with Qt's or ours,
+// finds wrong with the document by the grammar in tests/ptnet.rng; empty when
+// it is valid.
+QString grammarErrors(const QByteArray &document)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder");
+    QFile file(dir.filePath("net.pnml"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size())
+        return QStringLiteral("cannot write %1").arg(file.fileName());
+    file.close();
+    QProcess xmllint;
+    xmllint.setProcessChannelMode(QProcess::MergedChannels);
+    xmllint.start(QStringLiteral("xmllint"), {"--noout", "--relaxng", PNML_GRAMMAR, file.fileName()});
+    if (!xmllint.waitForStarted(10'000))
+        return QStringLiteral("cannot start xmllint (Debian libxml2-utils): %1").arg(xmllint.errorString());
+    if (!xmllint.waitForFinished(30'000)) {
+        xmllint.kill();
+        xmllint.waitForFinished(10'000);
+        return QStringLiteral("xmllint did not end within 30 s");
+    }
+    const QString said = QString::fromLocal8Bit(xmllint.readAll()).trimmed();
+    if (xmllint.exitStatus() == QProcess::NormalExit && xmllint.exitCode() == 0)
+        return {};
+    return said.isEmpty() ? QStringLiteral("xmllint ended with %1").arg(xmllint.exitCode()) : said;
 }
 
 // ---- Files and processes --------------------------------------------------------
@@ -339,6 +382,8 @@ private slots:
     void otherWritersFileOpensToTheNetItDescribes();
     void badFileIsRefusedNamingElementAndReason_data();
     void badFileIsRefusedNamingElementAndReason();
+    void messageQuotesLittleOfTheFileOnOneLine_data();
+    void messageQuotesLittleOfTheFileOnOneLine();
     void whatIsNoNetFileIsRefusedUnread_data();
     void whatIsNoNetFileIsRefusedUnread();
     void fileWithoutReadPermissionIsRefused();
@@ -404,70 +449,105 @@ void PnmlTest::writtenFileKeepsTheStandardsRules_data()
     }
 }
 
+// By the rules above, and by the grammar as another XML reader checks it.
 void PnmlTest::writtenFileKeepsTheStandardsRules()
 {
     QFETCH(TNet, net);
-    const QStringList wrong = standardViolations(pnmlFromNet(net));
+    const QByteArray document = pnmlFromNet(net);
+    const QStringList wrong = standardViolations(document);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+    const QString invalid = grammarErrors(document);
+    QVERIFY2(invalid.isEmpty(), qPrintable(invalid));
 }
 
 void PnmlTest::standardRulesCatchWhatTheyAreFor_data()
 {
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<QString>("broken");
+    QTest::addColumn<QString>("broken"); // what the rules above say; empty for none
+    QTest::addColumn<bool>("invalid"); // whether the grammar refuses it too
     const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                             "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">"
                             "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">";
     const QByteArray page = "<page id=\"g\">";
     const QByteArray tail = "</page></net></pnml>";
     const QByteArray place = "<place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place>";
-    QTest::newRow("standard") << head + page + place + tail << "";
+    const QByteArray transition = "<transition id=\"t\"/>";
+    const auto withDimension = [&](const char *x, const char *y) {
+        return QByteArray(place).replace(
+            "</graphics>", QByteArray("<dimension x=\"") + x + "\" y=\"" + y + "\"/></graphics>");
+    };
+    QTest::newRow("standard") << head + page + place + transition
+            + "<arc id=\"a\" source=\"t\" target=\"p\"><inscription><text>1</text></inscription></arc>"
+            + tail << "" << false;
+    QTest::newRow("a dimension of 20 by 999.9") << head + page + withDimension("20", "999.9") + tail << "" << false;
     QTest::newRow("no namespace") << QByteArray(head).replace(
                                          " xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"", "")
-            + page + tail << "not in the PNML namespace";
-    QTest::newRow("other net type") << QByteArray(head).replace("ptnet", "symmetricnet") + page + tail << "net type";
+            + page + tail << "not in the PNML namespace"
+                                  << true;
+    QTest::newRow("other net type") << QByteArray(head).replace("ptnet", "symmetricnet") + page + tail << "net type"
+                                    << true;
     QTest::newRow("no page") << head + place + "</net></pnml>"
-                             << "0 pages";
-    QTest::newRow("two pages") << head + page + "</page><page id=\"h\">" + tail << "2 pages";
+                             << "0 pages" << true;
+    // The standard allows it; this program writes one page.
+    QTest::newRow("two pages") << head + page + "</page><page id=\"h\">" + tail << "2 pages" << false;
     QTest::newRow("id of a digit first") << head + page + QByteArray(place).replace("\"p\"", "\"1\"") + tail
-                                         << "not an XML name";
-    QTest::newRow("id used twice") << head + page + place + place + tail << "not unique";
+                                         << "not an XML name" << true;
+    QTest::newRow("id used twice") << head + page + place + place + tail << "not unique" << true;
     QTest::newRow("arc to a missing id") << head + page + place + "<arc id=\"a\" source=\"p\" target=\"q\"/>" + tail
-                                         << "names no place";
+                                         << "names no place" << true;
     QTest::newRow("negative marking") << head + page
             + QByteArray(place).replace("</place>", "<initialMarking><text>-1</text></initialMarking></place>")
-            + tail << "non-negative";
-    QTest::newRow("inscription 0") << head + page + place
-            + "<transition id=\"t\"/><arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription>"
-              "</arc>"
-            + tail << "positive";
+            + tail << "non-negative" << true;
+    QTest::newRow("inscription 0") << head + page + place + transition
+            + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>0</text></inscription></arc>"
+            + tail << "positive" << true;
     QTest::newRow("position with exponent")
-        << head + page + QByteArray(place).replace("x=\"15\"", "x=\"1.5e1\"") + tail << "plain decimals";
+        << head + page + QByteArray(place).replace("x=\"15\"", "x=\"1.5e1\"") + tail << "plain decimals" << true;
+    QTest::newRow("dimension 0") << head + page + withDimension("0", "20") + tail
+                                 << "dimension x of p is not a positive size" << true;
+    QTest::newRow("dimension with two decimals")
+        << head + page + withDimension("20", "20.25") + tail << "dimension y of p" << true;
+    // The flow relation, which no grammar states.
+    QTest::newRow("arc between two places")
+        << head + page + place + "<place id=\"q\"/><arc id=\"a\" source=\"p\" target=\"q\"/>" + tail
+        << "arc a joins two of a kind (place)" << false;
+    QTest::newRow("arc between two transitions")
+        << head + page + transition + "<transition id=\"u\"/><arc id=\"a\" source=\"u\" target=\"t\"/>" + tail
+        << "arc a joins two of a kind (transition)" << false;
 }
 
-// The rules above fail the faults they name, so a file they pass has none.
+// The rules above, and the grammar where it can say so, fail the faults they
+// name, so a file they pass has none.
 void PnmlTest::standardRulesCatchWhatTheyAreFor()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, broken);
+    QFETCH(bool, invalid);
     const QStringList wrong = standardViolations(document);
     if (broken.isEmpty())
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     else
         QVERIFY2(wrong.join('\n').contains(broken), qPrintable("found only: " + wrong.join('\n')));
+    const QString said = grammarErrors(document);
+    if (invalid)
+        QVERIFY2(said.contains("fails to validate"), qPrintable("xmllint says: " + said));
+    else
+        QVERIFY2(said.isEmpty(), qPrintable(said));
 }
 
-// Standard arcs for arrows between places and transitions, each node at its
-// centre in the window with a readable name, a place's count as its marking;
-// the rest in this program's own toolspecific element, which names it.
+// Standard arcs for arrows between a place and a transition, each node at its
+// centre in the window with its size and a name that says its column and
+// row, a place's count as its marking; the rest in this program's own
+// toolspecific element, which names it.
 void PnmlTest::writtenFileHoldsArcsAndCountsAsOtherToolsReadThem()
 {
-    // A place with 2 tokens feeds a transition that feeds an empty place, to
-    // which an empty node points up; below, a place with a count below 0.
+    // A place with 2 tokens feeds a transition that feeds a place, to which an
+    // empty node points up. Below, the first place points to a place with a
+    // count below 0, and the transition to a transition.
     TextNet picture{
         "2>T>o",
-        "    ^",
-        "o    ",
+        "v v ^",
+        "o T  ",
     };
     picture.setValue({1, 2}, -3);
     TNet net;
@@ -490,38 +570,48 @@ void PnmlTest::writtenFileHoldsArcsAndCountsAsOtherToolsReadThem()
     const Element *page = netElement->first("page");
     QVERIFY(page);
 
-    // (I, J) lies at ((I-1)*40+15, (J-1)*40+15), the centre of its square.
+    // (I, J) lies at ((I-1)*40+15, (J-1)*40+15), the centre of its square,
+    // and is named with its column first.
     struct Node {
-        QString element, x, y, marking;
+        QString element, name, x, y, marking;
     };
     const QMap<QString, Node> want{
-        {"n1_1", {"place", "15", "15", "2"}},
-        {"n2_1", {"transition", "55", "15", ""}},
-        {"n3_1", {"place", "95", "15", ""}},
-        {"n1_2", {"place", "15", "55", ""}},
+        {"n1_1", {"place", "P(1,1)", "15", "15", "2"}},
+        {"n2_1", {"transition", "T(2,1)", "55", "15", ""}},
+        {"n3_1", {"place", "P(3,1)", "95", "15", ""}},
+        {"n1_2", {"place", "P(1,2)", "15", "55", ""}},
+        {"n2_2", {"transition", "T(2,2)", "55", "55", ""}},
     };
     QMap<QString, Node> got;
     for (const Element &e : page->children) {
         if (e.name != QLatin1String("place") && e.name != QLatin1String("transition"))
             continue;
-        const Element *position = e.first("graphics") ? e.first("graphics")->first("position") : nullptr;
-        QVERIFY2(position, qPrintable(e.attribute("id")));
+        const QString id = e.attribute("id");
+        const Element *graphics = e.first("graphics");
+        const Element *position = graphics ? graphics->first("position") : nullptr;
+        QVERIFY2(position, qPrintable(id));
+        // A node is one cell wide and high.
+        const Element *dimension = graphics->first("dimension");
+        QVERIFY2(dimension, qPrintable(id + " has no dimension"));
+        QCOMPARE(dimension->attribute("x"), QString("20"));
+        QCOMPARE(dimension->attribute("y"), QString("20"));
         const Element *name = e.first("name");
-        QVERIFY2(name && name->first("text") && !name->first("text")->text.trimmed().isEmpty(),
-            qPrintable(e.attribute("id") + " has no name"));
+        QVERIFY2(name && name->first("text"), qPrintable(id + " has no name"));
         const Element *marking = e.first("initialMarking");
-        got.insert(e.attribute("id"),
-            {e.name, position->attribute("x"), position->attribute("y"),
+        got.insert(id,
+            {e.name, name->first("text")->text, position->attribute("x"), position->attribute("y"),
                 marking && marking->first("text") ? marking->first("text")->text : QString()});
     }
     QCOMPARE(got.keys(), want.keys());
     for (const QString &id : want.keys()) {
         QCOMPARE(got[id].element, want[id].element);
+        QCOMPARE(got[id].name, want[id].name);
         QCOMPARE(got[id].x, want[id].x);
         QCOMPARE(got[id].y, want[id].y);
         QCOMPARE(got[id].marking, want[id].marking);
     }
 
+    // Arcs of the place/transition net: a place and a transition, either way.
     QStringList arcs;
     for (const Element *arc : page->all("arc"))
         arcs << arc->attribute("source") + "->" + arc->attribute("target");
@@ -534,10 +624,12 @@ void PnmlTest::writtenFileHoldsArcsAndCountsAsOtherToolsReadThem()
     QCOMPARE(tools[0]->attribute("version"), QString(PETRINET_VERSION));
     QStringList own;
     for (const Element &e : tools[0]->children)
-        own << e.name;
+        own << (e.name == QLatin1String("arrow") ? "arrow " + e.attribute("from") + "->" + e.attribute("to")
+                                                 : e.name + " " + e.attribute("node") + " " + e.attribute("count"));
     own.sort();
-    // The arrow from the empty node below n3_1, and the count below zero.
-    QCOMPARE(own, QStringList({"arrow", "tokens"}));
+    // Place to place, transition to transition, from the empty node below
+    // n3_1, and the count below zero.
+    QCOMPARE(own, QStringList({"arrow n1_1->n1_2", "arrow n2_1->n2_2", "arrow n3_2->n3_1", "tokens n1_2 -3"}));
 }
 
 // ---- Files of other writers -------------------------------------------------------
@@ -575,6 +667,94 @@ void PnmlTest::otherWritersFileOpensToTheNetItDescribes_data()
                                                               "<graphics><position x=\"15\" y=\"15\"/></graphics>"
                                                               "</place></page></net></pnml>\n")
                                                 << TextNet{"o"};
+    QTest::newRow("windows-1252, declared") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                                                          "<pnml><net id=\"n\"><place id=\"p\"><name><text>caf\xE9 "
+                                                          "\x80</text></name><graphics><position x=\"15\" y=\"15\"/>"
+                                                          "</graphics></place></net></pnml>\n")
+                                            << TextNet{"o"};
+
+    // The same net in the encodings of XML's own rules, as declared, with
+    // a name beyond ASCII.
+    const QString standard = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"%1\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">"
+        "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">"
+        "<place id=\"p\"><name><text>caf\u00E9 \u2615 \U0001F600</text></name><graphics><position x=\"15\" y=\"15\"/>"
+        "</graphics><initialMarking><text>1</text></initialMarking></place>"
+        "<transition id=\"t\"><graphics><position x=\"55\" y=\"15\"/></graphics></transition>"
+        "<arc id=\"a\" source=\"p\" target=\"t\"/></page></net></pnml>\n");
+    const auto encoded = [&](const char *declared, QStringConverter::Encoding encoding, bool bom) {
+        QStringEncoder encoder(encoding, bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(encoder.encode(standard.arg(QLatin1String(declared))));
+    };
+    using E = QStringConverter;
+    QTest::newRow("UTF-8 with a byte order mark") << encoded("UTF-8", E::Utf8, true) << TextNet{"1>T"};
+    QTest::newRow("UTF-16, little-endian, with a byte order mark")
+        << encoded("UTF-16", E::Utf16LE, true) << TextNet{"1>T"};
+    QTest::newRow("UTF-16LE, declared, without a byte order mark")
+        << encoded("UTF-16LE", E::Utf16LE, false) << TextNet{"1>T"};
+    QTest::newRow("UTF-16, big-endian, with a byte order mark")
+        << encoded("UTF-16", E::Utf16BE, true) << TextNet{"1>T"};
+    QTest::newRow("UTF-32, little-endian, with a byte order mark")
+        << encoded("UTF-32", E::Utf32LE, true) << TextNet{"1>T"};
+
+    // Each type that means a place/transition net; markings are read in all.
+    const auto typed = [](const QByteArray &type) {
+        return "<pnml><net id=\"n\"" + (type.isNull() ? QByteArray() : " type=\"" + type + "\"")
+            + "><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics>"
+              "<initialMarking><text>2</text></initialMarking></place></net></pnml>";
+    };
+    QTest::newRow("type: PNML's place/transition nets")
+        << typed("http://www.pnml.org/version-2009/grammar/ptnet") << TextNet{"2"};
+    QTest::newRow("type: PNML's core model")
+        << typed("http://www.pnml.org/version-2009/grammar/pnmlcoremodel") << TextNet{"2"};
+    QTest::newRow("type: the older ptNetb")
+        << typed("http://www.informatik.hu-berlin.de/top/pntd/ptNetb") << TextNet{"2"};
+    QTest::newRow("type: the older ptNet")
+        << typed("http://www.informatik.hu-berlin.de/top/pntd/ptNet") << TextNet{"2"};
+    QTest::newRow("type: none") << typed({}) << TextNet{"2"};
+
+    // Arcs that say they are ordinary, as other tools do.
+    const QByteArray pt = "<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics>"
+                          "</place><transition id=\"t\"><graphics><position x=\"55\" y=\"15\"/></graphics>"
+                          "</transition>";
+    QTest::newRow("arc of type normal") << pt + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"normal\"/></net></pnml>"
+                                        << TextNet{"o>T"};
+    QTest::newRow("arc of arctype normal")
+        << pt + "<arc id=\"a\" source=\"t\" target=\"p\"><arctype><text> normal </text></arctype></arc></net></pnml>"
+        << TextNet{"o<T"};
+
+    // Tags and nesting as large as is read: 64 attributes, a tag of 16 384
+    // characters from < to >, 32 namespace declarations in force (the
+    // default one and 31 more), declarations that go out of force with their
+    // element, 128 levels.
+    QByteArray limits = "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\">"
+                        "<toolspecific tool=\"Another tool\" version=\"1\"><many";
+    for (int k = 1; k <= 64; ++k)
+        limits += " a" + QByteArray::number(k) + "=\"" + QByteArray::number(k) + "\"";
+    limits += "/>";
+    const QByteArray longTag = "<long value=\"\"/>";
+    limits += QByteArray(longTag).insert(13, QByteArray(16 * 1024 - longTag.size(), 'x'));
+    for (int k = 1; k <= 40; ++k)
+        limits += "<one xmlns:a=\"urn:a\"/><other xmlns:b=\"urn:b\"></other>";
+    for (int k = 1; k <= 31; ++k)
+        limits += "<d xmlns:n" + QByteArray::number(k) + "=\"urn:" + QByteArray::number(k) + "\">";
+    for (int k = 31; k >= 1; --k)
+        limits += "</d>";
+    for (int level = 4; level <= 128; ++level) // pnml, net and toolspecific are the first three
+        limits += "<l>";
+    for (int level = 128; level >= 4; --level)
+        limits += "</l>";
+    limits += "</toolspecific><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place></net></pnml>";
+    QTest::newRow("tags and nesting as large as is read") << limits << TextNet{"o"};
+
+    // What looks like markup but is text: nothing in it is bounded or refused.
+    QByteArray text = "<pnml><net id=\"n\"><!-- <place id=\"x\"";
+    for (int k = 1; k <= 100; ++k)
+        text += " a" + QByteArray::number(k) + "=\"\"";
+    text += "> <!DOCTYPE x> ]]> --><page id=\"g\"><name><text><![CDATA[<!-- <a b=\"<!DOCTYPE\"> ?> ]]></text>"
+            "</name><?tool <a b=\"c\"> --> ]]> ?><place id=\"p\" note=\"a > b = c -- ]]> ?>\" more='\"=\"'>"
+            "<graphics><position x=\"15\" y=\"15\"/></graphics></place></page></net></pnml>";
+    QTest::newRow("markup in comments, CDATA, processing instructions and values") << text << TextNet{"o"};
 }
 
 // Each opens, in the window's part of the lattice, to the net its picture shows.
@@ -633,8 +813,19 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                            << "the file is empty";
     QTest::newRow("only spaces") << QByteArray(" \n\n ") << "line 3"
                                  << "not a PNML file: no element";
-    QTest::newRow("truncated") << (head + pt + tail).left(head.size() + 40) << "line 5"
-                               << "the file is cut off";
+    QTest::newRow("cut off inside a tag") << (head + pt + tail).left(head.size() + 40) << "line 5, column 26"
+                                          << "the tag <position begins here and never ends (no >): the file is cut off";
+    QTest::newRow("cut off between elements") << head + pt << "line 7"
+                                              << "the file ends before <page>, begun at line 4, is closed: the file "
+                                                 "is cut off";
+    QTest::newRow("a comment never closed") << head + pt + "  <!-- drawn by hand\n" + tail << "line 7, column 3"
+                                            << "a comment begins here and never ends (no -->)";
+    QTest::newRow("a CDATA section never closed")
+        << head + "<place id=\"p1\"><name><text><![CDATA[a < b\n" + tail << "line 5, column 28"
+        << "a CDATA section begins here and never ends (no ]]>)";
+    QTest::newRow("a processing instruction never closed")
+        << head + "<?tool settings\n" + tail << "line 5, column 1"
+        << "a processing instruction (<?) begins here and never ends";
     QTest::newRow("a different root") << QByteArray("<?xml version=\"1.0\"?>\n<svg width=\"10\"/>\n") << "line 2"
                                       << "a <svg>, not a <pnml>";
     QTest::newRow("no net") << QByteArray("<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"/>") << ""
@@ -650,11 +841,15 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     QTest::newRow("an entity XML does not know")
         << head + "<place id=\"p1\"><name><text>a&nbsp;b</text></name></place>\n" + tail << "line 5"
         << "Entity 'nbsp' not declared";
-    QTest::newRow("a net of another type")
+    QTest::newRow("a net of another type of PNML")
         << QByteArray(head).replace("grammar/ptnet", "grammar/symmetricnet") + pt + tail << "net n"
-        << "only place/transition nets";
+        << "it is a net of PNML's type \"symmetricnet\", not of its place/transition type \"ptnet\"";
+    QTest::newRow("a net of type P/T net")
+        << QByteArray(head).replace("http://www.pnml.org/version-2009/grammar/ptnet", "P/T net") + pt + tail << "net n"
+        << "its type \"P/T net\" is not PNML's type of place/transition nets "
+           "(http://www.pnml.org/version-2009/grammar/ptnet)";
     QTest::newRow("duplicate ids") << head + place("p1", 15, 15) + transition("p1", 55, 15) + tail << "line 6"
-                                   << "the id p1 is used twice";
+                                   << "the id p1 is used twice, by the place at line 5 and by this transition";
     QTest::newRow("node without id") << head + "<place><graphics><position x=\"15\" y=\"15\"/></graphics></place>\n"
             + tail << "line 5"
                                      << "a <place> without an id";
@@ -674,7 +869,8 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                                         << "no source";
     QTest::newRow("arc between non-neighbours")
         << head + place("p1", 15, 15) + transition("t1", 95, 15) + arc("a1", "p1", "t1") + tail << "arc a1"
-        << "p1 (column 1, row 1) and t1 (column 3, row 1), which are not neighbours";
+        << "p1 (column 1, row 1) and t1 (column 3, row 1), which are not neighbours: on the lattice an arc may only "
+           "join a node to one of the eight around it";
     QTest::newRow("arc across the lattice")
         << head + place("p1", 15, 15) + transition("t1", 455, 255) + arc("a1", "t1", "p1") + tail << "arc a1"
         << "not neighbours";
@@ -682,11 +878,28 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                                                << "joins p1 to itself";
     QTest::newRow("two arcs between the same nodes")
         << head + pt + arc("a1", "p1", "t1") + arc("a2", "t1", "p1") + tail << "arc a2"
-        << "where arc a1 lies already";
+        << "where arc a1 lies already: the lattice has room for one arrow between two neighbours, so a place and a "
+           "transition are joined one way only";
     QTest::newRow("crossing diagonals") << head + pt + place("p2", 15, 55) + transition("t2", 55, 55)
             + arc("a1", "p1", "t2") + arc("a2", "p2", "t1") + tail
                                         << "arc a2"
-                                        << "where arc a1 lies already";
+                                        << "the two diagonals of a square share their room";
+    const auto typedArc = [](const QByteArray &attribute, const QByteArray &label) {
+        return "<arc id=\"a1\" source=\"p1\" target=\"t1\"" + attribute + ">" + label + "</arc>\n";
+    };
+    QTest::newRow("inhibitor arc, by its type") << head + pt + typedArc(" type=\"inhibitor\"", "") + tail << "arc a1"
+                                                << "an inhibitor arc, which lets its transition fire only while the "
+                                                   "place is empty: place/transition nets have no such arcs";
+    QTest::newRow("reset arc, by its type") << head + pt + typedArc(" type=\"reset\"", "") + tail << "arc a1"
+                                            << "a reset arc, which empties its place whenever the transition fires";
+    QTest::newRow("inhibitor arc, by its arctype")
+        << head + pt + typedArc("", "<arctype><text>inhibitor</text></arctype>") + tail << "arc a1"
+        << "an inhibitor arc";
+    QTest::newRow("reset arc, by its arctype")
+        << head + pt + typedArc("", "<arctype><text>\n  reset\n</text></arctype>") + tail << "arc a1"
+        << "a reset arc";
+    QTest::newRow("arc of a type not known") << head + pt + typedArc(" type=\"read\"", "") + tail << "arc a1"
+                                             << "an arc of the type \"read\", not an ordinary arc";
     QTest::newRow("weight 0") << head + pt + arc("a1", "p1", "t1", "0") + tail << "arc a1"
                               << "weight 0: only weight 1 can be shown";
     QTest::newRow("weight 2") << head + pt + arc("a1", "p1", "t1", "2") + tail << "arc a1"
@@ -703,22 +916,36 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                                        << "marking 2147483648 is too large: a place shows at most 2147483647";
     QTest::newRow("marking not a number") << head + place("p1", 15, 15, "Default,3") + tail << "place p1"
                                           << "marking \"Default,3\" is not a whole number";
+    // The window shows nodes on 12 x 7 lattice points, centred 40 pixels apart
+    // from (15, 15) to (455, 255); a node lies at most 10 pixels across and
+    // down from one.
+    const QString outside = "outside the 12 × 7 lattice points the window shows (centres 15 to 455 pixels across and "
+                            "15 to 255 down): a net fits only when its nodes lie on those points";
     QTest::newRow("node right of the window") << head + place("p1", 495, 15) + tail << "place p1"
-                                              << "outside the part of the lattice the window shows: columns 1 to 12";
+                                              << "it lies at (495, 15), " + outside;
     QTest::newRow("node below the window") << head + place("p1", 15, 295) + tail << "place p1"
-                                           << "rows 1 to 7";
-    QTest::newRow("node left of the lattice") << head + place("p1", -25, 15) + tail << "place p1"
-                                              << "outside the part";
+                                           << "it lies at (15, 295), " + outside;
+    QTest::newRow("node left of the lattice") << head + place("p1", -25, 15) + tail << "place p1" << outside;
     QTest::newRow("node far off") << head
             + "<place id=\"p1\"><graphics><position x=\"1e300\" y=\"15\"/></graphics>"
               "</place>\n"
-            + tail << "place p1"
-                                  << "outside the part";
-    QTest::newRow("node between lattice points") << head + place("p1", 35, 15) + tail << "place p1"
-                                                 << "between lattice points";
+            + tail << "place p1" << outside;
+    const auto at = [](const char *x, const char *y) {
+        return QByteArray("<place id=\"p1\"><graphics><position x=\"") + x + "\" y=\"" + y
+            + "\"/></graphics></place>\n";
+    };
+    const QString between = "between lattice points: a net fits only when its nodes lie on the 12 × 7 lattice points "
+                            "the window shows, each at most 10 pixels across and 10 down from one";
+    QTest::newRow("node halfway between two columns") << head + at("35", "15") + tail << "place p1"
+                                                      << "it lies at (35, 15), " + between;
+    QTest::newRow("node halfway between two rows") << head + at("15", "35") + tail << "place p1"
+                                                   << "it lies at (15, 35), " + between;
+    QTest::newRow("node 10.5 pixels right of a lattice point")
+        << head + at("25.5", "15") + tail << "place p1" << between;
+    QTest::newRow("node 10.5 pixels below a lattice point") << head + at("55", "65.5") + tail << "place p1" << between;
     QTest::newRow("two nodes on one lattice point")
         << head + place("p1", 15, 15) + transition("t1", 22, 9) + tail << "transition t1"
-        << "on column 1, row 1, as place p1 does";
+        << "on column 1, row 1, as place p1 does: a lattice point holds one node";
     QTest::newRow("a node drawn again by reference")
         << head + pt + "<referencePlace id=\"r1\" ref=\"p1\"/>\n" + tail << "referencePlace r1"
         << "by reference";
@@ -732,6 +959,16 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
               "</toolspecific>\n"
             + tail << "line 5"
                                                               << "where the window does not show";
+    const auto ownArrow = [&](const char *from, const char *to) {
+        return head + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><arrow from=\"" + from + "\" to=\"" + to
+            + "\"/></toolspecific>\n" + tail;
+    };
+    QTest::newRow("own arrow from a name with more after it") << ownArrow("n1_1x", "n2_1") << "line 5"
+                                                              << "not lattice positions such as n3_2";
+    QTest::newRow("own arrow from a name of four digits") << ownArrow("n0001_1", "n2_1") << "line 5"
+                                                          << "not lattice positions such as n3_2";
+    QTest::newRow("own arrow to a name without a row") << ownArrow("n1_1", "n2_") << "line 5"
+                                                       << "not lattice positions such as n3_2";
     QTest::newRow("own count out of range") << head
             + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><tokens node=\"n1_1\" count=\"-2147483649\"/>"
               "</toolspecific>\n"
@@ -741,15 +978,89 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     // Lines and columns counted by hand; a column counts characters.
     QTest::newRow("invalid UTF-8: a lone continuation byte")
         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml>caf\xA9</pnml>\n") << "line 2, column 10"
-        << "not UTF-8: the byte 0xa9";
+        << "the file declares the encoding UTF-8, but the byte 0xa9 here begins no UTF-8 character: it is written in "
+           "another encoding";
     QTest::newRow("invalid UTF-8: an overlong form")
         << QByteArray("<pnml>\n<net>\xC0\xAF</net></pnml>\n") << "line 2, column 6"
-        << "not UTF-8: the byte 0xc0";
+        << "not UTF-8: the byte 0xc0 here begins no UTF-8 character; a file that declares no encoding must be "
+           "written in UTF-8";
     QTest::newRow("invalid UTF-8: a surrogate")
         << QByteArray("<pnml>\xC3\xA9\xED\xA0\x80</pnml>\n") << "line 1, column 8"
-        << "not UTF-8: the byte 0xed";
+        << "the byte 0xed here begins no UTF-8 character";
     QTest::newRow("invalid UTF-8: cut off at the end") << QByteArray("<pnml></pnml>\xE2\x82") << "line 1, column 14"
-                                                       << "not UTF-8: the byte 0xe2";
+                                                       << "the byte 0xe2 here begins no UTF-8 character";
+
+    // A file that declares one encoding and is written in another.
+    const auto declaring = [&](const char *encoding) {
+        return QString::fromLatin1(QByteArray(head).replace("UTF-8", encoding) + pt + tail);
+    };
+    const auto inUtf16 = [](const QString &text, QStringConverter::Encoding encoding) {
+        return QByteArray(QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text));
+    };
+    QTest::newRow("UTF-16 declaring UTF-8") << inUtf16(declaring("UTF-8"), QStringConverter::Utf16LE) << ""
+                                            << "the file declares the encoding \"UTF-8\", but it is written in "
+                                               "little-endian UTF-16: it cannot be both";
+    QTest::newRow("UTF-16, big-endian, declaring UTF-16LE")
+        << inUtf16(declaring("UTF-16LE"), QStringConverter::Utf16BE) << ""
+        << "the file declares the encoding \"UTF-16LE\", but it is written in big-endian UTF-16";
+    QTest::newRow("UTF-8 declaring UTF-16")
+        << declaring("UTF-16").toUtf8() << ""
+        << "the file declares the encoding \"UTF-16\", but it is written in an encoding of one byte a character";
+    QTest::newRow("UTF-8 with its byte order mark declaring ISO-8859-1")
+        << "\xEF\xBB\xBF" + declaring("ISO-8859-1").toUtf8() << ""
+        << "the file declares the encoding \"ISO-8859-1\", but it is written in UTF-8 (it begins with UTF-8's "
+           "byte order mark)";
+    QTest::newRow("US-ASCII declared, a byte beyond it held")
+        << QByteArray(head).replace("UTF-8", "US-ASCII") + place("caf\xE9", 15, 15) + tail << ""
+        << "the file declares the encoding \"US-ASCII\", but it holds bytes that are no characters of US-ASCII";
+    QTest::newRow("UTF-16 cut off in the middle of a character")
+        << inUtf16(declaring("UTF-16"), QStringConverter::Utf16LE).chopped(1) << ""
+        << "the file begins in little-endian UTF-16 but does not go on in it";
+    QTest::newRow("an encoding not known") << QByteArray(head).replace("UTF-8", "klingon") + pt + tail << ""
+                                           << "the file declares the encoding \"klingon\", which this program does "
+                                              "not know";
+    QTest::newRow("a control character") << head
+            + "<place id=\"p1\"><name><text>a\x01"
+              "b</text></name></place>\n"
+            + tail << "line 5, column 29"
+                                         << "the control character <U+0001>, which no XML file holds";
+
+    // Start tags that would keep Qt's reader busy for seconds or minutes,
+    // refused where they begin, before it reads them; and the first beyond
+    // each limit.
+    const auto manyAttributes = [&](int count, const QByteArray &id = "p1") {
+        QByteArray tag = "<place id=\"" + id + "\"";
+        for (int k = 2; k <= count; ++k)
+            tag += " a" + QByteArray::number(k) + "=\"\"";
+        return head + tag + "/>\n" + tail;
+    };
+    QTest::newRow("40 000 attributes on one place") << manyAttributes(40'000) << "line 5, column 1"
+                                                    << "the tag <place has more than 64 attributes";
+    QTest::newRow("65 attributes on one place") << manyAttributes(65) << "line 5, column 1"
+                                                << "the tag <place has more than 64 attributes";
+    QTest::newRow("65 attributes on one place, the first holding > and /")
+        << manyAttributes(65, "a/>b") << "line 5, column 1"
+        << "the tag <place has more than 64 attributes";
+    const auto tagOf = [&](qsizetype length) {
+        const QByteArray tag = "<place id=\"p1\" name=\"\"/>";
+        return head + QByteArray(tag).insert(tag.size() - 3, QByteArray(length - tag.size(), 'x')) + "\n" + tail;
+    };
+    QTest::newRow("a start tag filling just under 4 MiB") << tagOf(PNML_MAX_BYTES - 1000) << "line 5, column 1"
+                                                          << "the tag <place is longer than 16384 characters";
+    QTest::newRow("a start tag of 16 385 characters") << tagOf(16 * 1024 + 1) << "line 5, column 1"
+                                                      << "the tag <place is longer than 16384 characters";
+    // The root's default namespace and 32 more, one on each level.
+    QByteArray namespaces = head;
+    for (int k = 1; k <= 32; ++k)
+        namespaces += "<toolspecific xmlns:n" + QByteArray::number(k) + "=\"urn:" + QByteArray::number(k) + "\">\n";
+    QTest::newRow("33 namespace declarations in force") << namespaces << "line 36, column 1"
+                                                        << "more than 32 namespace declarations (xmlns) in force at "
+                                                           "once";
+    QByteArray levels = head;
+    for (int level = 4; level <= 129; ++level) // after pnml, net and page
+        levels += "<toolspecific>";
+    QTest::newRow("129 levels") << levels << "line 5"
+                                << "elements nested more than 128 deep";
 
     // Refused as they come, whatever follows: what the reader keeps stays small.
     QByteArray manyPlaces = head, manyPages = head;
@@ -782,14 +1093,14 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
   <!ENTITY lol9 "&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;">
 ]>
 <pnml><net id="n"><page id="g"><place id="&lol9;"/></page></net></pnml>
-)") << "line 13"
+)") << "line 2, column 1"
                                                           << "a document type declaration";
     QTest::newRow("parameter entities that expand") << QByteArray(R"(<!DOCTYPE pnml [
   <!ENTITY % a "<!ENTITY b 'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'>">
   %a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;%a;
 ]>
 <pnml/>
-)") << "line 4"
+)") << "line 1, column 1"
                                                     << "a document type declaration";
     // other.xml beside the file holds a place: were it read, the net would
     // have it and no refusal would name the declaration.
@@ -799,7 +1110,8 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
         << "line 2"
         << "a document type declaration";
     QTest::newRow("a DTD in another file")
-        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE pnml SYSTEM \"other.dtd\">\n") + body + tail << "line 2"
+        << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE pnml SYSTEM \"other.dtd\">\n") + body + tail
+        << "line 2, column 1"
         << "a document type declaration";
 }
 
@@ -827,6 +1139,67 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason()
     QVERIFY(error->message().startsWith(path + ": "));
 }
 
+void PnmlTest::messageQuotesLittleOfTheFileOnOneLine_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("quoted"); // the file's text as the message shows it
+
+    const QByteArray head = "<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics>";
+    const QByteArray tail = "</net></pnml>";
+    const auto marking = [&](const QByteArray &text) {
+        return head + "<initialMarking><text>" + text + "</text></initialMarking></place>" + tail;
+    };
+    const QString forty = QString(40, 'x');
+    QTest::newRow("a marking of a million characters") << marking(QByteArray(1'000'000, 'x')) << forty + "…";
+    QTest::newRow("a marking of 2 000 lines")
+        << marking(QByteArray("12\n").repeated(2000)) << QString("12\\n").repeated(10) + "…";
+    QTest::newRow("a marking that a number begins")
+        << marking("7" + QByteArray(1'000'000, '0')) << "7" + QString(39, '0') + "…";
+    // Characters that show nothing, break the line or turn the text around,
+    // written as references since XML changes a line break in a value to a
+    // space.
+    QTest::newRow("an id with a line break, a tab and a right-to-left override")
+        << head + "</place><arc id=\"a\" source=\"p\" target=\"q&#10;&#9;&#x202E;&#x200D;&#x2028;&#x85;r\"/>" + tail
+        << "q\\n\\t<U+202E><U+200D><U+2028><U+0085>r";
+    QTest::newRow("an id as long as a tag holds")
+        << head + "</place><arc id=\"" + QByteArray(16'000, 'x') + "\" source=\"p\" target=\"q\"/>" + tail
+        << "arc " + forty + "…";
+    QTest::newRow("a net type of 10 000 characters")
+        << "<pnml><net id=\"n\" type=\"" + QByteArray(10'000, 'x') + "\"/></pnml>"
+        << "\"" + forty + "…\"";
+    QTest::newRow("a position of 10 000 characters") << "<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\""
+            + QByteArray(10'000, 'x') + "\" y=\"1\"/></graphics></place>"
+            + tail << "\"" + forty + "…\"";
+    // Qt's reader takes names of about 4 000 characters at most.
+    QTest::newRow("a root of 3 000 characters") << "<" + QByteArray(3'000, 'x') + "/>"
+                                                << "<" + forty + "…>";
+    QTest::newRow("a tag name of 100 000 characters")
+        << head + "</place><" + QByteArray(100'000, 'x') + "/>" + tail << "<" + forty + "…";
+    QTest::newRow("a line break that Qt's message names unquoted")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"U\nTF-8\"?>\n<pnml/>") << "U\\nTF-8";
+    QTest::newRow("an entity name of 3 000 characters in Qt's message")
+        << head + "<name><text>&" + QByteArray(3'000, 'x') + ";</text></name></place>" + tail << "'" + forty + "…'";
+}
+
+// The message quotes at most about 40 characters of any text from the file,
+// on one line, with what would not show written out: a box that fits the
+// screen, whatever the file holds.
+void PnmlTest::messageQuotesLittleOfTheFileOnOneLine()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, quoted);
+    const TPnmlResult opened = netFromPnml(document, WindowReach);
+    const auto *error = std::get_if<TPnmlError>(&opened);
+    QVERIFY2(error, "it was opened");
+    const QString message = error->message();
+    QVERIFY2(message.contains(quoted), qPrintable(message));
+    QVERIFY2(message.size() <= 400, qPrintable(QStringLiteral("%1 characters long").arg(message.size())));
+    for (QChar c : message)
+        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
+                && c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph,
+            qPrintable(QStringLiteral("U+%1 in the message").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+}
+
 void PnmlTest::whatIsNoNetFileIsRefusedUnread_data()
 {
     QTest::addColumn<QString>("what");
@@ -837,9 +1210,12 @@ void PnmlTest::whatIsNoNetFileIsRefusedUnread_data()
                                     << "No such file or directory";
     QTest::newRow("a device") << "/dev/zero"
                               << "not a plain file";
-    // 50 MiB, sparse: read and parsed, its zeros would be refused for another reason.
+    // Sparse: read and parsed, their zeros would be refused for another reason.
     QTest::newRow("a 50 MB file") << "50 MiB"
                                   << "the file is 50.0 MiB, more than any net takes (at most 4.0 MiB are read)";
+    QTest::newRow("a file one byte over the limit")
+        << "4 MiB + 1"
+        << "the file is 4194305 bytes, more than any net takes (at most 4194304 bytes are read)";
 }
 
 void PnmlTest::whatIsNoNetFileIsRefusedUnread()
@@ -851,9 +1227,10 @@ void PnmlTest::whatIsNoNetFileIsRefusedUnread()
     QString path = what.startsWith('/') ? what : dir.filePath("net.pnml");
     if (what == "folder")
         QVERIFY(QDir(dir.path()).mkdir("net.pnml"));
-    if (what == "50 MiB") {
+    if (what.contains("MiB")) {
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(50 * 1024 * 1024));
+        QVERIFY(
+            file.open(QIODevice::WriteOnly) && file.resize(what == "50 MiB" ? 50 * 1024 * 1024 : PNML_MAX_BYTES + 1));
     }
     const TPnmlResult opened = readPnmlFile(path, WindowReach);
     const auto *error = std::get_if<TPnmlError>(&opened);
