@@ -5,13 +5,13 @@
 
 #include "netpainting.h"
 #include "netview.h"
+#include "wholefile.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
@@ -119,14 +119,7 @@ std::optional<QString> exportPicture(const TNetView &view, const QString &path)
     if (!drawn)
         return QStringLiteral("%1: the picture could not be drawn").arg(path);
 
-    // Unbuffered, so that a write that fails says so at once: commit() misses
-    // a failure of the buffer's last flush, and would put a truncated file in
-    // the old one's place.
-    const QByteArray &bytes = picture.data();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
-        return std::nullopt;
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return QStringLiteral("%1: %2").arg(path, reason);
+    if (const std::optional<QString> reason = writeWholeFile(path, picture.data()))
+        return QStringLiteral("%1: %2").arg(path, *reason);
+    return std::nullopt;
 }

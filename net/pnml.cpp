@@ -3,12 +3,13 @@
 
 #include "pnml.h"
 
+#include "wholefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -1525,11 +1526,7 @@ TPnmlResult readPnmlFile(const QString &path, QSize reach)
 
 std::optional<TPnmlError> writePnmlFile(const QString &path, const TNet &net)
 {
-    const QByteArray document = pnmlFromNet(net);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(document) == document.size() && file.commit())
-        return std::nullopt;
-    const TPnmlError error{path, {}, file.errorString()};
-    file.cancelWriting();
-    return error;
+    if (const std::optional<QString> reason = writeWholeFile(path, pnmlFromNet(net)))
+        return TPnmlError{path, {}, *reason};
+    return std::nullopt;
 }
