@@ -17,6 +17,7 @@
 #pragma once
 
 #include "lattice.h"
+#include "net.h"
 
 #include <array>
 #include <initializer_list>
@@ -98,3 +99,18 @@ private:
     std::array<int, CELLCOLS * CELLROWS> m_values{};
     std::array<int, CELLCOLS * CELLROWS> m_codes{};
 };
+
+// The net a picture shows, as plain data.
+inline TNet netOf(const TextNet &picture)
+{
+    TNet net;
+    for (TItem &n : net.Items) {
+        n.setState(picture.state({n.X, n.Y}));
+        n.setValue(picture.value({n.X, n.Y}));
+    }
+    for (int c = 1; c <= CELLCOLS; ++c)
+        for (int r = 1; r <= CELLROWS; ++r)
+            if (isArcCell({c, r}))
+                net.cell({c, r}) = TArcCell(picture.code({c, r}));
+    return net;
+}

@@ -7,9 +7,14 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
+#include <cerrno>
+
+#include <sys/mount.h>
 #include <unistd.h>
 
 // Some faults cannot be staged by every user: root reads and writes whatever
@@ -63,3 +68,72 @@ inline bool staged(Stage stage)
             qPrintable("in a child staged with unshare " + how.join(' ') + ":\n" + output), __FILE__, __LINE__);
     return false;
 }
+
+// A file in a folder with a fault staged there before a save: a read-only
+// folder or file, a full disk of 64 KiB (which needs its own mounts), a
+// folder where the file was, or a missing folder. The file holds the old
+// bytes first where there is one. Check ok() before use; the fault is undone
+// as this goes.
+class TFaultyFolder {
+public:
+    TFaultyFolder(const QString &base, const QString &fault, const QString &fileName, const QByteArray &old)
+        : m_folder(base)
+    {
+        if (fault == "full disk") {
+            m_folder = base + QStringLiteral("/disk");
+            if (!QDir(base).mkdir(QStringLiteral("disk"))
+                || mount("tmpfs", qPrintable(m_folder), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+                m_why = QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno));
+                return;
+            }
+            m_mounted = true;
+        }
+        m_path = m_folder + (fault == "missing folder" ? QStringLiteral("/gone/") : QStringLiteral("/")) + fileName;
+        if (fault == "folder" ? !QDir(m_folder).mkdir(fileName) : fault != "missing folder" && !write(m_path, old)) {
+            m_why = QStringLiteral("cannot put the old file in place");
+            return;
+        }
+        if (fault == "full disk") {
+            QFile filler(m_folder + QStringLiteral("/filler"));
+            if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+                m_why = QStringLiteral("cannot fill the disk");
+                return;
+            }
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size()) { }
+        }
+        if ((fault == "read-only folder" && !QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner))
+            || (fault == "read-only file" && !QFile::setPermissions(m_path, QFile::ReadOwner)))
+            m_why = QStringLiteral("cannot take away the write permission");
+    }
+    ~TFaultyFolder()
+    {
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+        if (m_mounted)
+            umount2(qPrintable(m_folder), MNT_DETACH);
+    }
+    TFaultyFolder(const TFaultyFolder &) = delete;
+    TFaultyFolder &operator=(const TFaultyFolder &) = delete;
+
+    bool ok() const { return m_why.isEmpty(); }
+    const QString &why() const { return m_why; }
+    const QString &folder() const { return m_folder; }
+    // The file to save, where the old one is (or was not).
+    const QString &path() const { return m_path; }
+    // What the folder holds, to tell that nothing was left beside the file.
+    QStringList entries() const
+    {
+        return QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+private:
+    static bool write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+    }
+
+    QString m_folder, m_path, m_why;
+    bool m_mounted = false;
+};

@@ -955,48 +955,19 @@ void ExportTest::failedExportLeavesTheOldFileAndSaysWhy()
         return;
     ExportFixture w;
     w.draw(fullNet());
-    QString folder = w.dir.path();
-    bool mounted = false;
-    const auto cleanUp = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (mounted)
-            umount2(qPrintable(folder), MNT_DETACH);
-    });
-    if (fault == "full disk") {
-        // 64 KiB of disk, filled up below once the old file is there.
-        folder = w.dir.filePath("disk");
-        QVERIFY(QDir(w.dir.path()).mkdir("disk"));
-        QVERIFY2(mount("tmpfs", qPrintable(folder), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0,
-            qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno))));
-        mounted = true;
-    }
-    const QString path = folder + (fault == "missing folder" ? "/gone/net." : "/net.") + format;
-    const QByteArray old = "the picture as it was\n";
-    if (fault == "folder")
-        QVERIFY(QDir(folder).mkdir("net." + format));
-    else if (fault != "missing folder")
-        QVERIFY(writeFile(path, old));
-    if (fault == "full disk") {
-        QFile filler(folder + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-    }
-    if (fault == "read-only folder")
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    if (fault == "read-only file")
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const TFaultyFolder folder(w.dir.path(), fault, "net." + format, "the picture as it was\n");
+    QVERIFY2(folder.ok(), qPrintable(folder.why()));
+    const QStringList before = folder.entries();
     const TNet net = w.form.net();
 
-    w.exportAs(path);
+    w.exportAs(folder.path());
     QCOMPARE(w.warnings.size(), 1);
-    QVERIFY2(
-        w.warnings.constFirst().startsWith("Cannot export " + path + ": ") && w.warnings.constFirst().contains(reason),
+    QVERIFY2(w.warnings.constFirst().startsWith("Cannot export " + folder.path() + ": ")
+            && w.warnings.constFirst().contains(reason),
         qPrintable(w.warnings.constFirst()));
     if (fault != "folder" && fault != "missing folder")
-        QCOMPARE(contents(path), old);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        QCOMPARE(contents(folder.path()), "the picture as it was\n");
+    QCOMPARE(folder.entries(), before);
     QVERIFY(sameNet(w.form.net(), net));
 }
 

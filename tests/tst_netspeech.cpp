@@ -18,20 +18,6 @@ Q_DECLARE_METATYPE(TNetMode)
 
 namespace {
 
-TNet netOf(const TextNet &picture)
-{
-    TNet net;
-    for (TItem &n : net.Items) {
-        n.setState(picture.state({n.X, n.Y}));
-        n.setValue(picture.value({n.X, n.Y}));
-    }
-    for (int c = 1; c <= CELLCOLS; ++c)
-        for (int r = 1; r <= CELLROWS; ++r)
-            while (isArcCell({c, r}) && net.code({c, r}) != picture.code({c, r}))
-                net.cell({c, r}).cycle();
-    return net;
-}
-
 // The transitions a marking pass would mark, through the independent rule.
 void mark(TNet &net)
 {

@@ -550,15 +550,7 @@ void PnmlTest::writtenFileHoldsArcsAndCountsAsOtherToolsReadThem()
         "o T  ",
     };
     picture.setValue({1, 2}, -3);
-    TNet net;
-    for (TItem &n : net.Items) {
-        n.setState(picture.state({n.X, n.Y}));
-        n.setValue(picture.value({n.X, n.Y}));
-    }
-    for (int c = 1; c <= CELLCOLS; ++c)
-        for (int r = 1; r <= CELLROWS; ++r)
-            if (isArcCell({c, r}))
-                net.cell({c, r}) = TArcCell(picture.code({c, r}));
+    const TNet net = netOf(picture);
 
     QXmlStreamReader xml(pnmlFromNet(net));
     Element root;
@@ -1264,11 +1256,16 @@ void PnmlTest::failedSaveLeavesTheOldFileByteForByte_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Stage>("stage");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("a read-only folder") << "read-only folder" << Stage::AsUser << "Permission denied";
-    QTest::newRow("a read-only file") << "read-only file" << Stage::AsUser << "is not writable";
-    QTest::newRow("a full disk") << "full disk" << Stage::OnOwnMounts << "No space left on device";
-    QTest::newRow("a folder where the file was") << "folder" << Stage::Here << "refers to a directory";
-    QTest::newRow("a missing folder") << "missing folder" << Stage::Here << "No such file or directory";
+    QTest::addColumn<TNet>("net");
+    const TNet small = netOf(TextNet{"1>T>o"});
+    QTest::newRow("a read-only folder") << "read-only folder" << Stage::AsUser << "Permission denied" << fullNet();
+    QTest::newRow("a read-only file") << "read-only file" << Stage::AsUser << "is not writable" << fullNet();
+    QTest::newRow("a full disk") << "full disk" << Stage::OnOwnMounts << "No space left on device" << fullNet();
+    // A file smaller than Qt's buffer is written out only as it is committed.
+    QTest::newRow("a full disk, a small net")
+        << "full disk" << Stage::OnOwnMounts << "No space left on device" << small;
+    QTest::newRow("a folder where the file was") << "folder" << Stage::Here << "refers to a directory" << fullNet();
+    QTest::newRow("a missing folder") << "missing folder" << Stage::Here << "No such file or directory" << fullNet();
 }
 
 // The old file keeps every byte, nothing else is left beside it, and the
@@ -1278,52 +1275,24 @@ void PnmlTest::failedSaveLeavesTheOldFileByteForByte()
     QFETCH(QString, fault);
     QFETCH(Stage, stage);
     QFETCH(QString, reason);
+    QFETCH(TNet, net);
     if (!staged(stage))
         return;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString folder = dir.path();
-    bool mounted = false;
-    const auto cleanUp = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(folder + "/lesson.pnml", QFile::ReadOwner | QFile::WriteOwner);
-        if (mounted)
-            umount2(qPrintable(folder), MNT_DETACH);
-    });
-    if (fault == "full disk") {
-        // 64 KiB of disk, filled up below once the old file is there.
-        folder = dir.filePath("disk");
-        QVERIFY(QDir(dir.path()).mkdir("disk"));
-        QVERIFY2(mount("tmpfs", qPrintable(folder), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0,
-            qPrintable(QStringLiteral("cannot mount a tmpfs: %1").arg(qt_error_string(errno))));
-        mounted = true;
-    }
-    const QString path = folder + (fault == "missing folder" ? "/gone/lesson.pnml" : "/lesson.pnml");
     const QByteArray old = "<pnml><!-- the lesson as it was --></pnml>\n";
-    if (fault == "folder")
-        QVERIFY(QDir(folder).mkdir("lesson.pnml"));
-    else if (fault != "missing folder")
-        QVERIFY(writeFile(path, old));
-    if (fault == "full disk") {
-        QFile filler(folder + "/filler");
-        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) { }
-    }
-    if (fault == "read-only folder")
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    if (fault == "read-only file")
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const TFaultyFolder folder(dir.path(), fault, "lesson.pnml", old);
+    QVERIFY2(folder.ok(), qPrintable(folder.why()));
+    const QStringList before = folder.entries();
 
-    const std::optional<TPnmlError> error = writePnmlFile(path, fullNet());
+    const std::optional<TPnmlError> error = writePnmlFile(folder.path(), net);
     QVERIFY2(error, "the save succeeded");
-    QCOMPARE(error->file, path);
+    QCOMPARE(error->file, folder.path());
     QVERIFY2(error->reason.contains(reason), qPrintable(error->message()));
     if (fault != "folder" && fault != "missing folder")
-        QCOMPARE(contents(path), old);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
-    QVERIFY2(fault != "missing folder" || !QFileInfo::exists(folder + "/gone"), "the missing folder was made");
+        QCOMPARE(contents(folder.path()), old);
+    QCOMPARE(folder.entries(), before);
+    QVERIFY2(fault != "missing folder" || !QFileInfo::exists(folder.folder() + "/gone"), "the missing folder was made");
 }
 
 // A save that succeeds replaces the old file whole, with its permissions.

@@ -139,16 +139,7 @@ public:
     // Puts a text picture on the lattice, as if drawn.
     void draw(const TextNet &picture)
     {
-        change([&](TNet &net) {
-            for (TItem &n : net.Items) {
-                n.setState(picture.state({n.X, n.Y}));
-                n.setValue(picture.value({n.X, n.Y}));
-            }
-            for (int c = 1; c <= CELLCOLS; ++c)
-                for (int r = 1; r <= CELLROWS; ++r)
-                    if (isArcCell({c, r}))
-                        setCode(net, {c, r}, picture.code({c, r}));
-        });
+        change([&](TNet &net) { net = netOf(picture); });
     }
     void setCode(CellPos p, int code)
     {
