@@ -92,13 +92,13 @@ def stop(process):
         process.wait()
 
 
-def start_program(program):
+def start_program(program, arguments=()):
     """The program on the X11 display, joining the accessibility bus."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     # Qt 6.4 given the bus's address in the environment never joins it.
     for name in ("AT_SPI_BUS_ADDRESS", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE"):
         env.pop(name, None)
-    return subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return subprocess.Popen([program, *arguments], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def application(pid):
@@ -153,9 +153,9 @@ def key(*names):
         subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True, timeout=30)
 
 
-def activate_window():
+def activate_window(title=PROGRAM_TITLE):
     """Gives the program's window the keyboard, as a click on its title bar would."""
-    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{PROGRAM_TITLE}$"],
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
                             capture_output=True, text=True, timeout=10).stdout.split()
     if window:
         subprocess.run(["xdotool", "windowactivate", "--sync", window[0]], timeout=10)
@@ -245,13 +245,13 @@ class Orca:
         os.unlink(self.log)
 
 
-def run_checks(body):
-    """Starts the program given on the command line, runs body(app, pid) and
-    stops the program; the exit status of the checks."""
+def run_checks(body, arguments=()):
+    """Starts the program given on the command line, with these arguments,
+    runs body(app, pid) and stops the program; the exit status of the checks."""
     if len(sys.argv) != 2 or not os.environ.get("DISPLAY"):
         print(f"usage: DISPLAY=... {sys.argv[0]} PROGRAM (inside a D-Bus session)", file=sys.stderr)
         return 2
-    program = start_program(sys.argv[1])
+    program = start_program(sys.argv[1], arguments)
     try:
         app = wait_for(15, lambda: application(program.pid))
         if check(app is not None, "the program joins the accessibility bus within 15 s"):

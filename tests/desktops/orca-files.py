@@ -1,0 +1,85 @@
+#!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Petri net simulator authors
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""orca-files.py PROGRAM
+
+A screen-reader user's work with files, played with real key presses
+(xdotool) while Orca runs at its default settings: the program opens with
+lab1.pnml, a change is made, Ctrl+O asks for exercise2.pnml, and the question
+"Save changes to lab1.pnml?" is answered Save; then a picture of the net is
+exported. What happens is heard in the order it happens: the save before the
+open, each of them said. Prints one "ok" or "not ok" line a step (TAP), then
+what Orca said, key by key; exits non-zero if a step fails.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from a11yclient import Orca, activate_window, check, key, run_checks, wait_for
+
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pnml")
+FOLDER = tempfile.mkdtemp(prefix="petrinet-orca-files.")
+LAB = os.path.join(FOLDER, "lab1.pnml")
+EXERCISE = os.path.join(FOLDER, "exercise2.pnml")
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True, timeout=30)
+
+
+def task(app, program):
+    orca = Orca()
+    transcript = []
+    try:
+        if not check(wait_for(30, orca.spoken), "Orca starts and speaks"):
+            return
+        activate_window("lab1.pnml — Petri net simulator")
+        heard = orca.settled()
+
+        def step(do, what, must=(), in_order=False):
+            """Does something, then waits until Orca has said every phrase of
+            must (at most 10 s) and gone quiet; checks what it said."""
+            nonlocal heard
+            do()
+            wait_for(10, lambda: all(any(m in s for s in orca.spoken()[heard:]) for m in must))
+            now = orca.settled()
+            said = orca.spoken()[heard:now]
+            heard = now
+            transcript.append((what, said))
+            where = [next((i for i, s in enumerate(said) if m in s), None) for m in must]
+            missing = [m for m, i in zip(must, where) if i is None]
+            ordered = not in_order or None in where or where == sorted(where)
+            check(not missing and ordered, what, *[f"not heard: {m!r}" for m in missing],
+                  *([] if ordered else ["heard out of order"]), f"Orca said: {said}")
+
+        step(lambda: key("Tab", "Tab", "Tab", "Tab"), "Tab into the net", must=["place, 3 tokens, column 1, row 1"])
+        step(lambda: key("space"), "Space changes the net", must=["transition, column 1, row 1"])
+        step(lambda: key("ctrl+o"), "Ctrl+O asks for a file", must=["Open a net"])
+        step(lambda: (type_text(EXERCISE), key("Return")), "opening another file first asks about the changes",
+             must=["Save changes to lab1.pnml?"])
+        step(lambda: key("Return"), "Save: the save is said, then the open",
+             must=["Saved lab1.pnml", "Opened exercise2.pnml"], in_order=True)
+        step(lambda: key("ctrl+shift+e"), "Ctrl+Shift+E asks where the picture goes", must=["exercise2.svg"])
+        step(lambda: key("Return"), "the export is said", must=["Exported exercise2.svg"])
+        check(os.path.getsize(os.path.join(FOLDER, "exercise2.svg")) > 0, "the picture is there")
+    finally:
+        orca.close()
+        for what, said in transcript:
+            print(f"# {what}: {' | '.join(said)}", flush=True)
+
+
+def main():
+    try:
+        shutil.copy(os.path.join(SAMPLES, "standard-with-a-page.pnml"), LAB)
+        shutil.copy(os.path.join(SAMPLES, "no-page.pnml"), EXERCISE)
+        return run_checks(task, arguments=[LAB])
+    finally:
+        shutil.rmtree(FOLDER, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
