@@ -138,8 +138,24 @@ TForm1::TForm1(QWidget *parent)
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
     askExportName = [this](const QString &proposed) { return askExportFileName(this, proposed); };
 
-    // From every control and from the net: the net view leaves every key
-    // with Ctrl but Ctrl+Home and Ctrl+End to the window.
+    setUpKeys();
+    setAcceptDrops(true);
+    m_title = windowTitle();
+    connect(&document, &TNetDocument::fileNameChanged, this, &TForm1::showFileName);
+    connect(&document, &TNetDocument::modifiedChanged, this, &QWidget::setWindowModified);
+
+    FormCreate();
+
+    // The net area sees each press and release as the window receives it,
+    // wherever the press began.
+    create();
+    NetArea->routeMouseOf(windowHandle());
+}
+
+// The window's keys. They work from every control and from the net: the net
+// view leaves every key with Ctrl but Ctrl+Home and Ctrl+End to the window.
+void TForm1::setUpKeys()
+{
     const auto shortcut = [this](QList<QKeySequence> keys, void (TForm1::*handler)(),
                               Qt::ShortcutContext context = Qt::WindowShortcut) {
         auto *s = new QShortcut(this);
@@ -162,17 +178,6 @@ TForm1::TForm1(QWidget *parent)
     shortcut(QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::EditUndoClick, Qt::ApplicationShortcut);
     shortcut(redoKeys, &TForm1::EditRedoClick, Qt::ApplicationShortcut);
     shortcut({Qt::CTRL | Qt::Key_H}, &TForm1::ViewHistoryClick, Qt::ApplicationShortcut);
-    setAcceptDrops(true);
-    m_title = windowTitle();
-    connect(&document, &TNetDocument::fileNameChanged, this, &TForm1::showFileName);
-    connect(&document, &TNetDocument::modifiedChanged, this, &QWidget::setWindowModified);
-
-    FormCreate();
-
-    // The net area sees each press and release as the window receives it,
-    // wherever the press began.
-    create();
-    NetArea->routeMouseOf(windowHandle());
 }
 
 // Nothing the window holds hears the document's last words.
@@ -458,8 +463,7 @@ void TForm1::FileSaveAsClick()
     // suffix makes of it ("week 3.lesson" becomes "week 3.lesson.pnml").
     const QString path = withPnmlSuffix(typed);
     const QFileInfo file(path);
-    if (path != typed && file.exists() && !file.isDir()
-        && !askReplaceFile(file.fileName()))
+    if (path != typed && file.exists() && !file.isDir() && !askReplaceFile(file.fileName()))
         return;
     saveTo(path);
 }

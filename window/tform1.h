@@ -79,6 +79,7 @@ protected:
 
 private:
     void FormCreate();
+    void setUpKeys();
     void ShowGridBoxChange();
     void Shape1MouseUp(const TItem &node, Qt::MouseButton button);
     void Image1Click(CellPos cell);
