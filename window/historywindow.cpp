@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUndoView>
@@ -49,7 +50,7 @@ THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
     m_steps->setItemDelegate(new TReachDelegate(document, m_steps));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_steps);
-    resize(320, 360);
+    placeBeside(window);
 
     // A list of its own choosing, so that a pick goes to the window first,
     // not straight to the history as Qt's own list would send it.
@@ -88,6 +89,26 @@ bool THistoryWindow::eventFilter(QObject *watched, QEvent *event)
             QAccessible::updateAccessibility(&present);
         });
     return QDialog::eventFilter(watched, event);
+}
+
+// As tall as the window and beside it, right or else left, where the screen
+// has room: the net stays in sight while its steps are picked. (Where the
+// desktop places windows itself, as on Wayland, it decides.)
+void THistoryWindow::placeBeside(const QWidget *window)
+{
+    constexpr int Width = 300, Gap = 8;
+    resize(Width, window->height());
+    const QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect frame = window->frameGeometry(), available = screen->availableGeometry();
+    const QMargins margins(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
+        frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
+    const int framedWidth = Width + margins.left() + margins.right();
+    if (frame.right() + Gap + framedWidth <= available.right())
+        move(frame.right() + 1 + Gap, frame.top());
+    else if (frame.left() - Gap - framedWidth >= available.left())
+        move(frame.left() - Gap - framedWidth, frame.top());
 }
 
 void THistoryWindow::showPresentStep()

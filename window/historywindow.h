@@ -30,6 +30,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void placeBeside(const QWidget *window);
     void showPresentStep();
 
     TNetDocument *m_document;
