@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Random use of the real window: clicks with every button, double clicks,
-// drags and chords anywhere, keys, mode switches and auto-run ticks, thousands
+// drags and chords anywhere, keys, undo and redo, mode switches and auto-run ticks, thousands
 // per seed, with every rule of the net and of the window checked after each.
 //
 // A failure prints its seed and event; rerun it alone with
@@ -13,8 +13,10 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QPushButton>
 
+#include <array>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -83,6 +85,7 @@ struct Event {
     Gesture gesture = Gesture::Click;
     Qt::MouseButton button = Qt::NoButton, second = Qt::NoButton;
     int key = 0;
+    Qt::KeyboardModifiers modifiers;
     QPoint from, to;
     QString under; // what lay under the pointer when the event was made
 };
@@ -273,7 +276,17 @@ private:
             : g < 97       ? Gesture::Chord
                            : Gesture::Key;
         if (e.gesture == Gesture::Key) {
-            e.key = pick(2) ? Qt::Key_Return : Qt::Key_Space;
+            // Enter and Space, and undo and redo by all their keys.
+            static constexpr std::array<std::pair<Qt::Key, Qt::KeyboardModifiers::Int>, 5> Keys{{
+                {Qt::Key_Return, Qt::NoModifier},
+                {Qt::Key_Space, Qt::NoModifier},
+                {Qt::Key_Z, Qt::ControlModifier},
+                {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+                {Qt::Key_Y, Qt::ControlModifier},
+            }};
+            const auto &[key, modifiers] = Keys[pick(int(Keys.size()))];
+            e.key = key;
+            e.modifiers = Qt::KeyboardModifiers(modifiers);
             return e;
         }
         e.button = chooseButton();
@@ -327,7 +340,7 @@ private:
             break;
         case Gesture::Key:
             ++m_coverage.keys;
-            QTest::keyClick(window, Qt::Key(e.key));
+            QTest::keyClick(window, Qt::Key(e.key), e.modifiers);
             break;
         case Gesture::Tick:
             ++m_coverage.ticks;
@@ -347,7 +360,8 @@ private:
         }
         if (const QString broken = newMessages(e); !broken.isEmpty())
             return broken;
-        if (inRunMode() && e.gesture != Gesture::Tick && NetSnapshot::of(form().net()).values != before.values)
+        if (inRunMode() && e.gesture != Gesture::Tick && e.modifiers == Qt::NoModifier
+            && NetSnapshot::of(form().net()).values != before.values)
             ++m_coverage.clickFirings;
         if (const QString broken = brokenRule(); !broken.isEmpty())
             return broken;
@@ -621,7 +635,7 @@ private:
     {
         QString text = QStringLiteral("#%1: %2").arg(e.index).arg(gestureName(e.gesture));
         if (e.gesture == Gesture::Key)
-            return text + (e.key == Qt::Key_Return ? " Enter" : " Space");
+            return text + QLatin1Char(' ') + QKeySequence(QKeyCombination(e.modifiers, Qt::Key(e.key))).toString();
         if (e.gesture == Gesture::Tick)
             return text;
         text += QStringLiteral(", %1 button").arg(buttonName(e.button));
@@ -701,9 +715,9 @@ void RandomUseTest::randomUseKeepsEveryRule_data()
         QTest::addRow("seed %u", seed) << seed << events;
 }
 
-// Whatever a user clicks, in any order: counts stay in range and only in places, labels show
-// them, outlines are blue exactly on the transitions that can fire, the controls agree with the
-// mode, kinds stay put while running, and no other window opens.
+// Whatever a user clicks, in any order, and whatever is undone and redone: counts stay in range
+// and only in places, labels show them, outlines are blue exactly on the transitions that can
+// fire, the controls agree with the mode, kinds stay put while running, and no other window opens.
 void RandomUseTest::randomUseKeepsEveryRule()
 {
     QFETCH(uint, seed);
