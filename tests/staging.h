@@ -6,6 +6,8 @@
 // bind, a small full disk for a user who may mount.
 #pragma once
 
+#include "filebytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -89,7 +91,8 @@ public:
             m_mounted = true;
         }
         m_path = m_folder + (fault == "missing folder" ? QStringLiteral("/gone/") : QStringLiteral("/")) + fileName;
-        if (fault == "folder" ? !QDir(m_folder).mkdir(fileName) : fault != "missing folder" && !write(m_path, old)) {
+        if (fault == "folder" ? !QDir(m_folder).mkdir(fileName)
+                              : fault != "missing folder" && !writeFile(m_path, old)) {
             m_why = QStringLiteral("cannot put the old file in place");
             return;
         }
@@ -128,12 +131,6 @@ public:
     }
 
 private:
-    static bool write(const QString &path, const QByteArray &bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-    }
-
     QString m_folder, m_path, m_why;
     bool m_mounted = false;
 };

@@ -9,6 +9,7 @@
 // and its three kinds; a file replaced only when the user says so; failures
 // that leave the old file; and a net, file state and window left as they were.
 #include "boxanswerer.h"
+#include "filebytes.h"
 #include "firstdifference.h"
 #include "netdifference.h"
 #include "netexport.h"
@@ -131,18 +132,6 @@ void addNetRows(const QStringList &formats)
 }
 
 // ---- Files and renderers ------------------------------------------------------------------
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // What a file's first bytes say it is.
 QString kindOf(const QByteArray &bytes)

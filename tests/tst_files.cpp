@@ -7,6 +7,7 @@
 // file is replaced, a failed open or save, files dropped on the window, and
 // Qt's file dialogs.
 #include "boxanswerer.h"
+#include "filebytes.h"
 #include "firstdifference.h"
 #include "netdifference.h"
 #include "pnml.h"
@@ -39,12 +40,6 @@ const QString Lesson = QStringLiteral("standard-with-a-page");
 const TextNet LessonNet{"3>T>o"};
 const QString Other = QStringLiteral("no-page");
 const TextNet OtherNet{"T", "v", "o"};
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
 
 // The net a file holds, as the program reads it.
 TNet netIn(const QString &path)

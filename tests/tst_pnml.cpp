@@ -5,6 +5,7 @@
 // net; the file written keeps the rules of the PNML standard, checked here by
 // those rules; files of other writers open; bad files are refused with the
 // element and the reason; and a save that fails leaves the old file as it was.
+#include "filebytes.h"
 #include "netdifference.h"
 #include "netpicture.h"
 #include "pnml.h"
@@ -329,18 +330,6 @@ QString grammarErrors(const QByteArray &document)
 }
 
 // ---- Files and processes --------------------------------------------------------
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
 
 // A net that fills the window: every shown node a place or transition, every
 // shown arc cell an arrow. Its file is the largest the window makes.
