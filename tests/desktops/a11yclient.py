@@ -244,6 +244,15 @@ class Orca:
         stop(self.process)
         os.unlink(self.log)
 
+    def after(self, do, heard, must=(), seconds=10):
+        """Does something, then waits until Orca has said every phrase of must
+        (at most seconds) and gone quiet. What it said since heard utterances,
+        and how many it has said in all."""
+        do()
+        wait_for(seconds, lambda: all(any(m in s for s in self.spoken()[heard:]) for m in must))
+        now = self.settled()
+        return self.spoken()[heard:now], now
+
 
 def run_checks(body, arguments=()):
     """Starts the program given on the command line, with these arguments,

@@ -44,11 +44,7 @@ def task(app, program):
             """Does something, then waits until Orca has said every phrase of
             must (at most 10 s) and gone quiet; checks what it said."""
             nonlocal heard
-            do()
-            wait_for(10, lambda: all(any(m in s for s in orca.spoken()[heard:]) for m in must))
-            now = orca.settled()
-            said = orca.spoken()[heard:now]
-            heard = now
+            said, heard = orca.after(do, heard, must)
             transcript.append((what, said))
             where = [next((i for i, s in enumerate(said) if m in s), None) for m in must]
             missing = [m for m, i in zip(must, where) if i is None]

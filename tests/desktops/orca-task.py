@@ -38,11 +38,7 @@ def task(app, program):
             """Types keys, then waits until Orca has said every phrase of must
             (at most 10 s) and then gone quiet; checks what it said."""
             nonlocal heard
-            key(*keys)
-            wait_for(10, lambda: all(any(m in s for s in orca.spoken()[heard:]) for m in must))
-            now = orca.settled()
-            said = orca.spoken()[heard:now]
-            heard = now
+            said, heard = orca.after(lambda: key(*keys), heard, must)
             transcript.append((" ".join(keys), said))
             missing = [m for m in must if not any(m in s for s in said)]
             positions = [s for s in said if POSITION.match(s)]
