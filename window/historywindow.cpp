@@ -15,6 +15,8 @@
 #include <QUndoView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Steps the history cannot reach now are drawn as disabled.
@@ -97,18 +99,23 @@ bool THistoryWindow::eventFilter(QObject *watched, QEvent *event)
 void THistoryWindow::placeBeside(const QWidget *window)
 {
     constexpr int Width = 300, Gap = 8;
-    resize(Width, window->height());
     const QScreen *screen = window->screen();
-    if (!screen)
+    if (!screen) {
+        resize(Width, window->height());
         return;
+    }
     const QRect frame = window->frameGeometry(), available = screen->availableGeometry();
     const QMargins margins(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
         frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
+    // Never taller than the screen: a large scale makes the main window so.
+    resize(Width, std::min(window->height(), available.height() - margins.top() - margins.bottom()));
     const int framedWidth = Width + margins.left() + margins.right();
+    const int framedHeight = height() + margins.top() + margins.bottom();
+    const int top = std::clamp(frame.top(), available.top(), available.bottom() + 1 - framedHeight);
     if (frame.right() + Gap + framedWidth <= available.right())
-        move(frame.right() + 1 + Gap, frame.top());
+        move(frame.right() + 1 + Gap, top);
     else if (frame.left() - Gap - framedWidth >= available.left())
-        move(frame.left() - Gap - framedWidth, frame.top());
+        move(frame.left() - Gap - framedWidth, top);
 }
 
 void THistoryWindow::showPresentStep()
