@@ -1,19 +1,24 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The reader: the net that a PNML document or file describes, read
+// forgivingly so that other tools' nets open when they fit the lattice, or
+// the element and the reason why it cannot be shown. The bytes become text
+// once (pnmlencoding.h), and Qt's XML reader reads that text within bounds
+// (pnmlguard.h).
 #include "pnml.h"
 
-#include "wholefile.h"
+#include "pnmlencoding.h"
+#include "pnmlguard.h"
+#include "pnmlmessages.h"
+#include "pnmlnames.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <QStringList>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
@@ -21,117 +26,13 @@
 #include <cmath>
 #include <vector>
 
-const QString PNML_TOOL_NAME = QStringLiteral("Petri net simulator");
-const QString PNML_TOOL_VERSION = QStringLiteral(PETRINET_VERSION);
-
-QString TPnmlError::message() const
-{
-    QStringList parts;
-    for (const QString &part : {file, element, reason})
-        if (!part.isEmpty())
-            parts << part;
-    return parts.join(QStringLiteral(": "));
-}
+using namespace netfiles;
 
 namespace {
-
-const QString PnmlNamespace = QStringLiteral("http://www.pnml.org/version-2009/grammar/pnml");
-const QString PtNetType = QStringLiteral("http://www.pnml.org/version-2009/grammar/ptnet");
-// Types read as place/transition nets besides PtNetType: the core model
-// (graphs without markings) and the P/T types of PNML before the standard.
-const QStringList OtherPtNetTypes{
-    QStringLiteral("http://www.pnml.org/version-2009/grammar/pnmlcoremodel"),
-    QStringLiteral("http://www.informatik.hu-berlin.de/top/pntd/ptNetb"),
-    QStringLiteral("http://www.informatik.hu-berlin.de/top/pntd/ptNet"),
-};
-
-// A node's id in the files written here, and in this program's toolspecific
-// element the name of any lattice position, with a node or without one.
-QString nodeId(NodePos n)
-{
-    return QStringLiteral("n%1_%2").arg(n.I).arg(n.J);
-}
-
-std::optional<NodePos> positionNamed(const QString &name)
-{
-    // "n", 1 to 3 digits, "_", 1 to 3 digits: read by hand, as a file of a
-    // full net names hundreds.
-    const auto number = [&](qsizetype &at) -> std::optional<int> {
-        int value = 0;
-        const qsizetype from = at;
-        for (; at < name.size() && at - from < 3 && name[at].isDigit() && name[at].unicode() < 0x80; ++at)
-            value = 10 * value + name[at].digitValue();
-        return at > from ? std::optional<int>(value) : std::nullopt;
-    };
-    qsizetype at = 1;
-    if (!name.startsWith(QLatin1Char('n')))
-        return std::nullopt;
-    const std::optional<int> I = number(at);
-    if (!I || at >= name.size() || name[at] != QLatin1Char('_'))
-        return std::nullopt;
-    ++at;
-    const std::optional<int> J = number(at);
-    if (!J || at != name.size())
-        return std::nullopt;
-    return NodePos{*I, *J};
-}
-
-QString arcId(CellPos p)
-{
-    return QStringLiteral("a%1_%2").arg(p.c).arg(p.r);
-}
 
 QString lattice(NodePos n)
 {
     return QStringLiteral("column %1, row %2").arg(n.I).arg(n.J);
-}
-
-// The node an arrow leaves and the one it points to, which may lie one step
-// off the lattice: arc cells reach past its last column and row.
-struct TArrowEnds {
-    NodePos tail, head;
-};
-
-// The ends of the arrow a cell shows: the direction whose output arrow the
-// code is, from the node half a step back.
-std::optional<TArrowEnds> arrowEnds(CellPos p, int code)
-{
-    for (const TDirection &d : DIRECTIONS) {
-        if (d.outCode != code)
-            continue;
-        const CellPos tail{p.c - d.dI, p.r - d.dJ};
-        if (tail.c % 2 == 0 || tail.r % 2 == 0)
-            return std::nullopt; // a code of another kind of cell
-        const NodePos from{(tail.c + 1) / 2, (tail.r + 1) / 2};
-        return TArrowEnds{from, {from.I + d.dI, from.J + d.dJ}};
-    }
-    return std::nullopt;
-}
-
-// The cell between two neighbours and the code of the arrow from the one to
-// the other; none when they are not neighbours.
-struct TArrowPlace {
-    CellPos cell;
-    int code;
-};
-std::optional<TArrowPlace> arrowBetween(NodePos tail, NodePos head)
-{
-    for (const TDirection &d : DIRECTIONS)
-        if (head.I - tail.I == d.dI && head.J - tail.J == d.dJ) {
-            const CellPos from = cellOf(tail);
-            return TArrowPlace{{from.c + d.dI, from.r + d.dJ}, d.outCode};
-        }
-    return std::nullopt;
-}
-
-// An arc of a place/transition net joins a place and a transition, either
-// way: other readers drop any other arc, or refuse the file.
-bool isPtArc(const TNet &net, TArrowEnds ends)
-{
-    if (!isNode(ends.tail) || !isNode(ends.head))
-        return false;
-    const TItemState tail = net.state(ends.tail), head = net.state(ends.head);
-    return tail != TItemState::Empty && head != TItemState::Empty && tail != head;
 }
 
 // The most of each kind the lattice can show. A file with more is refused as
@@ -150,709 +51,6 @@ constexpr int MostPages = MostNodes; // a page for each node, at most
 QString decimal(double x)
 {
     return QString::number(x, 'g', 15);
-}
-
-// ---- Writing -----------------------------------------------------------------
-
-class TPnmlWriter {
-public:
-    explicit TPnmlWriter(const TNet &net)
-        : m_net(net)
-        , m_xml(&m_bytes)
-    {
-        m_xml.setAutoFormatting(true);
-        m_xml.setAutoFormattingIndent(2);
-    }
-
-    QByteArray document()
-    {
-        m_xml.writeStartDocument();
-        m_xml.writeDefaultNamespace(PnmlNamespace);
-        start(QStringLiteral("pnml"));
-        start(QStringLiteral("net"));
-        m_xml.writeAttribute(QStringLiteral("id"), QStringLiteral("net"));
-        m_xml.writeAttribute(QStringLiteral("type"), PtNetType);
-        writeToolSpecific();
-        start(QStringLiteral("page"));
-        m_xml.writeAttribute(QStringLiteral("id"), QStringLiteral("page"));
-        forEachNode([this](NodePos n) { writeNode(n); });
-        forEachArrow([this](CellPos p, TArrowEnds ends) {
-            if (isPtArc(m_net, ends))
-                writeArc(p, ends);
-        });
-        m_xml.writeEndDocument();
-        return m_bytes + '\n';
-    }
-
-private:
-    void start(const QString &name) { m_xml.writeStartElement(PnmlNamespace, name); }
-    void textLabel(const QString &name, const QString &text)
-    {
-        start(name);
-        m_xml.writeTextElement(PnmlNamespace, QStringLiteral("text"), text);
-        m_xml.writeEndElement();
-    }
-
-    // Row by row, as a page is read.
-    template <class Visit> void forEachNode(Visit visit) const
-    {
-        for (int J = 1; J <= YCOUNT; ++J)
-            for (int I = 1; I <= XCOUNT; ++I)
-                visit(NodePos{I, J});
-    }
-    template <class Visit> void forEachArrow(Visit visit) const
-    {
-        for (int r = 1; r <= CELLROWS; ++r)
-            for (int c = 1; c <= CELLCOLS; ++c) {
-                if (!isArcCell({c, r}) || isNoArc(m_net.code({c, r})))
-                    continue;
-                const std::optional<TArrowEnds> ends = arrowEnds({c, r}, m_net.code({c, r}));
-                Q_ASSERT(ends); // a cell only ever turns through the codes of its kind
-                if (ends)
-                    visit(CellPos{c, r}, *ends);
-            }
-    }
-
-    // What a place/transition net cannot hold: arrows between two places or
-    // two transitions, arrows that leave or reach an empty node or the
-    // lattice's edge, and counts other than a place's 0 or more.
-    void writeToolSpecific()
-    {
-        start(QStringLiteral("toolspecific"));
-        m_xml.writeAttribute(QStringLiteral("tool"), PNML_TOOL_NAME);
-        m_xml.writeAttribute(QStringLiteral("version"), PNML_TOOL_VERSION);
-        forEachArrow([this](CellPos, TArrowEnds ends) {
-            if (isPtArc(m_net, ends))
-                return;
-            start(QStringLiteral("arrow"));
-            m_xml.writeAttribute(QStringLiteral("from"), nodeId(ends.tail));
-            m_xml.writeAttribute(QStringLiteral("to"), nodeId(ends.head));
-            m_xml.writeEndElement();
-        });
-        forEachNode([this](NodePos n) {
-            const int count = m_net.value(n);
-            if (count == 0 || (count > 0 && m_net.state(n) == TItemState::Place))
-                return;
-            start(QStringLiteral("tokens"));
-            m_xml.writeAttribute(QStringLiteral("node"), nodeId(n));
-            m_xml.writeAttribute(QStringLiteral("count"), QString::number(count));
-            m_xml.writeEndElement();
-        });
-        m_xml.writeEndElement();
-    }
-
-    void writeNode(NodePos n)
-    {
-        const TItemState kind = m_net.state(n);
-        if (kind == TItemState::Empty)
-            return;
-        const bool place = kind == TItemState::Place;
-        start(place ? QStringLiteral("place") : QStringLiteral("transition"));
-        m_xml.writeAttribute(QStringLiteral("id"), nodeId(n));
-        textLabel(
-            QStringLiteral("name"), QStringLiteral("%1(%2,%3)").arg(QLatin1Char(place ? 'P' : 'T')).arg(n.I).arg(n.J));
-        start(QStringLiteral("graphics"));
-        start(QStringLiteral("position"));
-        m_xml.writeAttribute(QStringLiteral("x"), QString::number(nodeCentreX(n.I)));
-        m_xml.writeAttribute(QStringLiteral("y"), QString::number(nodeCentreY(n.J)));
-        m_xml.writeEndElement();
-        // The node's size: readers from process mining keep a layout only
-        // where there is one.
-        start(QStringLiteral("dimension"));
-        m_xml.writeAttribute(QStringLiteral("x"), QString::number(XSIZE));
-        m_xml.writeAttribute(QStringLiteral("y"), QString::number(YSIZE));
-        m_xml.writeEndElement();
-        m_xml.writeEndElement();
-        if (place && m_net.value(n) > 0)
-            textLabel(QStringLiteral("initialMarking"), QString::number(m_net.value(n)));
-        m_xml.writeEndElement();
-    }
-
-    void writeArc(CellPos p, TArrowEnds ends)
-    {
-        start(QStringLiteral("arc"));
-        m_xml.writeAttribute(QStringLiteral("id"), arcId(p));
-        m_xml.writeAttribute(QStringLiteral("source"), nodeId(ends.tail));
-        m_xml.writeAttribute(QStringLiteral("target"), nodeId(ends.head));
-        textLabel(QStringLiteral("inscription"), QStringLiteral("1"));
-        m_xml.writeEndElement();
-    }
-
-    const TNet &m_net;
-    QByteArray m_bytes;
-    QXmlStreamWriter m_xml;
-};
-
-// ---- Text from the file in messages ----------------------------------------------
-
-QString lineAndColumn(qint64 line, qint64 column)
-{
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
-
-// About as much of a text from the file as a message quotes: enough to
-// recognise it, and a box that fits the screen whatever the file holds.
-constexpr qsizetype MostShown = 40;
-
-// Text from the file as a message shows it: on one line, with line breaks,
-// tabs and other characters that show nothing or turn the text around written
-// out ("\n", "<U+202E>"), and cut after about `most` characters with "…".
-QString shown(QStringView text, qsizetype most = MostShown)
-{
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (out.size() >= most) {
-            out += QChar(0x2026);
-            break;
-        }
-        char32_t c = text[i].unicode();
-        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        if (pair)
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        switch (QChar::category(c)) {
-        case QChar::Other_Control:
-        case QChar::Other_Format:
-        case QChar::Other_Surrogate:
-        case QChar::Separator_Line:
-        case QChar::Separator_Paragraph:
-            out += c == '\n' ? QStringLiteral("\\n")
-                : c == '\r'  ? QStringLiteral("\\r")
-                : c == '\t'
-                ? QStringLiteral("\\t")
-                : QStringLiteral("<U+%1>").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
-            break;
-        default: out += text.mid(i, pair ? 2 : 1);
-        }
-        i += pair ? 1 : 0;
-    }
-    return out;
-}
-
-// Qt's own words for an XML error, with each name or text it quotes from
-// the file ('…') shown as above; what it names without quotes is written
-// out too, and the whole cut where it grows long.
-QString shownXmlError(const QString &said)
-{
-    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
-    QString out;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = quoted.globalMatch(said); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += said.mid(from, match.capturedStart() - from) + QLatin1Char('\'') + shown(match.capturedView(1))
-            + QLatin1Char('\'');
-        from = match.capturedEnd();
-    }
-    out += said.mid(from);
-    if (out.endsWith(QLatin1Char('.')))
-        out.chop(1);
-    return shown(out, 4 * MostShown);
-}
-
-// ---- Reading: the bytes ------------------------------------------------------------
-
-// Where the first byte lies that is no part of well-formed UTF-8 (overlong
-// forms, surrogates and code points past U+10FFFF included), and that byte;
-// none when all is well.
-struct TBadByte {
-    qint64 line, column;
-    unsigned char byte;
-};
-std::optional<TBadByte> invalidUtf8(const QByteArray &bytes)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    qint64 line = 1, column = 1;
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char lead = b[i];
-        int length = 0;
-        unsigned char low = 0x80, high = 0xBF; // the second byte's range
-        if (lead < 0x80)
-            length = 1;
-        else if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2;
-        else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool fine = length > 0 && i + length <= n;
-        for (int k = 1; fine && k < length; ++k)
-            fine = k == 1 ? b[i + k] >= low && b[i + k] <= high : b[i + k] >= 0x80 && b[i + k] <= 0xBF;
-        if (!fine)
-            return TBadByte{line, column, lead};
-        if (lead == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-        i += length;
-    }
-    return std::nullopt;
-}
-
-// How the bytes of a document are to be read: as UTF-8 bytes, which Qt's
-// reader takes as they are, or as the text another encoding gives.
-using TDecoded = std::variant<QByteArray, QString, TPnmlError>;
-
-// The encoding the first bytes show: a byte order mark, or the first
-// character '<' written in two or four bytes. None for one byte a character
-// (UTF-8, or an encoding such as ISO-8859-1 that the declaration names).
-struct TByteForm {
-    QStringConverter::Encoding encoding;
-    int unitBytes; // 1 for UTF-8 with its byte order mark
-    bool littleEndian;
-};
-std::optional<TByteForm> byteForm(const QByteArray &b)
-{
-    using E = QStringConverter;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        return TByteForm{E::Utf8, 1, false};
-    if (b.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)) || b.startsWith(QByteArray("\x00\x00\x00<", 4)))
-        return TByteForm{E::Utf32BE, 4, false};
-    if (b.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) || b.startsWith(QByteArray("<\x00\x00\x00", 4)))
-        return TByteForm{E::Utf32LE, 4, true};
-    if (b.startsWith("\xFE\xFF") || b.startsWith(QByteArray("\x00<", 2)))
-        return TByteForm{E::Utf16BE, 2, false};
-    if (b.startsWith("\xFF\xFE") || b.startsWith(QByteArray("<\x00", 2)))
-        return TByteForm{E::Utf16LE, 2, true};
-    return std::nullopt;
-}
-
-QString formName(const TByteForm &form)
-{
-    if (form.unitBytes == 1)
-        return QStringLiteral("UTF-8 (it begins with UTF-8's byte order mark)");
-    return QStringLiteral("%1-endian UTF-%2")
-        .arg(form.littleEndian ? QLatin1String("little") : QLatin1String("big"))
-        .arg(form.unitBytes * 8);
-}
-
-// The encoding the XML declaration names, if it names one.
-std::optional<QString> declaredEncoding(const QByteArray &bytes, const std::optional<TByteForm> &form)
-{
-    const QByteArray head = bytes.left(1024);
-    QString text;
-    if (form && form->unitBytes > 1)
-        text = QStringDecoder(form->encoding).decode(head);
-    else
-        text = QString::fromLatin1(head); // its ASCII part is all a declaration holds
-    static const QRegularExpression declaration(
-        QStringLiteral("^(\\x{FEFF}|\\x{EF}\\x{BB}\\x{BF})?<\\?xml\\s[^>]*?\\sencoding\\s*=\\s*([\"'])([^\"'>]*)\\2"));
-    const QRegularExpressionMatch match = declaration.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    return match.captured(3);
-}
-
-// Bytes a character in the encoding named: 2 for UTF-16 and UCS-2, 4 for
-// UTF-32 and UCS-4, 1 for UTF-8 and the rest.
-int unitBytesOf(const QString &name)
-{
-    using E = QStringConverter;
-    if (const std::optional<E::Encoding> encoding = E::encodingForName(name.toLatin1().constData())) {
-        switch (*encoding) {
-        case E::Utf16:
-        case E::Utf16LE:
-        case E::Utf16BE: return 2;
-        case E::Utf32:
-        case E::Utf32LE:
-        case E::Utf32BE: return 4;
-        default: return 1;
-        }
-    }
-    static const QRegularExpression ucs(
-        QStringLiteral("^(iso-10646-)?ucs-?([24])$"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = ucs.match(name);
-    return match.hasMatch() ? match.captured(2).toInt() : 1;
-}
-
-bool isUtf8Name(const QString &name)
-{
-    return QStringConverter::encodingForName(name.toLatin1().constData()) == QStringConverter::Utf8;
-}
-
-TPnmlError declaredButWritten(const QString &declared, const QString &written)
-{
-    return TPnmlError{{}, {},
-        QStringLiteral("the file declares the encoding \"%1\", but it is written in %2: it cannot be both, so it was "
-                       "not read")
-            .arg(shown(declared), written)};
-}
-
-// The document as UTF-8 bytes or as decoded text, once its bytes are found
-// to be what it declares (XML's rule: UTF-8 where it declares nothing).
-TDecoded decoded(const QByteArray &bytes)
-{
-    const std::optional<TByteForm> form = byteForm(bytes);
-    const std::optional<QString> declared = declaredEncoding(bytes, form);
-    if (form && form->unitBytes > 1) {
-        if (declared) {
-            const auto endian = declared->right(2).toUpper();
-            if (unitBytesOf(*declared) != form->unitBytes || (endian == QLatin1String("LE") && !form->littleEndian)
-                || (endian == QLatin1String("BE") && form->littleEndian))
-                return declaredButWritten(*declared, formName(*form));
-        }
-        QStringDecoder decoder(form->encoding);
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError() || bytes.size() % form->unitBytes != 0)
-            return TPnmlError{{}, {},
-                QStringLiteral("the file begins in %1 but does not go on in it: it holds bytes that are no "
-                               "characters of it, or ends in the middle of one")
-                    .arg(formName(*form))};
-        return text;
-    }
-    if (declared && !isUtf8Name(*declared)) {
-        if (form) // UTF-8's byte order mark
-            return declaredButWritten(*declared, formName(*form));
-        if (unitBytesOf(*declared) > 1)
-            return declaredButWritten(*declared, QStringLiteral("an encoding of one byte a character, such as UTF-8"));
-        QStringDecoder decoder(declared->toLatin1().constData());
-        if (!decoder.isValid())
-            return TPnmlError{{}, {},
-                QStringLiteral("the file declares the encoding \"%1\", which this program does not know")
-                    .arg(shown(*declared))};
-        QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            return TPnmlError{{}, {},
-                QStringLiteral("the file declares the encoding \"%1\", but it holds bytes that are no characters "
-                               "of %1: it is written in another encoding")
-                    .arg(shown(*declared))};
-        return text;
-    }
-    if (const std::optional<TBadByte> bad = invalidUtf8(bytes))
-        return TPnmlError{{}, lineAndColumn(bad->line, bad->column),
-            (declared ? QStringLiteral("the file declares the encoding UTF-8, but the byte 0x%1 here begins no UTF-8 "
-                                       "character: it is written in another encoding")
-                      : QStringLiteral("not UTF-8: the byte 0x%1 here begins no UTF-8 character; a file that "
-                                       "declares no encoding must be written in UTF-8"))
-                .arg(bad->byte, 2, 16, QLatin1Char('0'))};
-    return bytes;
-}
-
-// ---- Reading: the markup, bounded before Qt parses it ----------------------------
-
-// An element that the end of the file leaves open, for the message that
-// names it.
-struct TOpenElement {
-    QString name;
-    qint64 line;
-};
-
-// What the scan below finds: why the file is refused; or, when it ends with
-// elements open, the innermost of them.
-struct TMarkup {
-    std::optional<TPnmlError> error;
-    std::optional<TOpenElement> unclosed;
-};
-
-// One pass over the document's markup, in UTF-8 bytes or UTF-16 units, that
-// refuses what would make Qt's reader slow before it starts: start tags too
-// long or with too many attributes, too many namespace declarations in
-// force, nesting too deep; and a document type declaration. It also names
-// where a comment, a CDATA section or a tag begins that never ends, and the
-// first control character, which Qt's reader leaves out of its message. It
-// stops quietly at the first '<' that no markup allows there: Qt's reader
-// refuses the document at that point, having read only what was checked.
-template <class Unit> class TMarkupScan {
-public:
-    TMarkupScan(const Unit *begin, qsizetype size)
-        : m_p(begin)
-        , m_end(begin + size)
-    {
-    }
-
-    TMarkup run()
-    {
-        TMarkup found{scan(), {}};
-        if (!found.error && !m_gaveUp && !m_open.empty())
-            found.unclosed = TOpenElement{
-                text(m_open.back().name, m_open.back().name + m_open.back().nameLength), m_open.back().at.line};
-        return found;
-    }
-
-private:
-    std::optional<TPnmlError> scan()
-    {
-        while (m_p != m_end) {
-            if (m_forbidden)
-                return forbidden();
-            if (*m_p != '<') {
-                skipText();
-                continue;
-            }
-            const TMark at = m_mark;
-            if (startsWith("<!--")) {
-                if (!stepPast("-->"))
-                    return neverEnds(at, QStringLiteral("a comment begins here and never ends (no -->)"));
-            } else if (startsWith("<![CDATA[")) {
-                if (!stepPast("]]>"))
-                    return neverEnds(at, QStringLiteral("a CDATA section begins here and never ends (no ]]>)"));
-            } else if (startsWith("<?")) {
-                if (!stepPast("?>"))
-                    return neverEnds(
-                        at, QStringLiteral("a processing instruction (<?) begins here and never ends (no ?>)"));
-            } else if (startsWith("<!DOCTYPE")) {
-                return TPnmlError{{}, where(at),
-                    QStringLiteral("a document type declaration (<!DOCTYPE …>): PNML files have none, and one can "
-                                   "expand entities without end or name other files, so the file was not read "
-                                   "further")};
-            } else if (startsWith("<!")) {
-                giveUp(); // no markup outside a DTD
-            } else if (startsWith("</")) {
-                if (!endTag(at))
-                    return m_error;
-            } else if (!startTag(at)) {
-                return m_error;
-            }
-        }
-        if (m_forbidden)
-            return forbidden();
-        return std::nullopt;
-    }
-
-    // At markup that XML allows nowhere: Qt's reader refuses the document
-    // here, having read only what was checked.
-    void giveUp()
-    {
-        m_p = m_end;
-        m_gaveUp = true;
-    }
-
-    struct TMark {
-        qint64 line = 1, column = 1, characters = 0;
-    };
-    QString where(const TMark &at) const { return lineAndColumn(at.line, at.column); }
-
-    // One unit on; lines end at LF, CR LF or CR, as XML has it, and columns
-    // count characters, not the bytes or units that make them.
-    void step()
-    {
-        const Unit u = *m_p++;
-        if (u >= 0x20 && u < 0x7F) { // plain ASCII, most of any file
-            ++m_mark.column;
-            ++m_mark.characters;
-            m_afterCr = false;
-            return;
-        }
-        if (u < 0x20 && u != '\t' && u != '\n' && u != '\r' && !m_forbidden)
-            m_forbidden = TForbidden{m_mark, char32_t(u)};
-        if (u == '\n' && m_afterCr) {
-            m_afterCr = false;
-            return;
-        }
-        m_afterCr = u == '\r';
-        if (u == '\n' || u == '\r') {
-            ++m_mark.line;
-            m_mark.column = 1;
-            ++m_mark.characters;
-        } else if (startsCharacter(u)) {
-            ++m_mark.column;
-            ++m_mark.characters;
-        }
-    }
-    void skipText()
-    {
-        while (m_p != m_end && *m_p != '<')
-            step();
-    }
-    static bool startsCharacter(Unit u)
-    {
-        if constexpr (sizeof(Unit) == 1)
-            return (u & 0xC0) != 0x80;
-        else
-            return !QChar::isLowSurrogate(u);
-    }
-
-    bool startsWith(const char *s) const
-    {
-        const Unit *p = m_p;
-        for (; *s; ++s, ++p)
-            if (p == m_end || *p != Unit(*s))
-                return false;
-        return true;
-    }
-    bool stepPast(const char *s)
-    {
-        while (m_p != m_end) {
-            if (startsWith(s)) {
-                for (; *s; ++s)
-                    step();
-                return true;
-            }
-            step();
-        }
-        return false;
-    }
-
-    static bool isSpace(Unit u) { return u == ' ' || u == '\t' || u == '\n' || u == '\r'; }
-    static bool endsName(Unit u)
-    {
-        return isSpace(u) || u == '=' || u == '/' || u == '>' || u == '<' || u == '"' || u == '\'';
-    }
-    QString text(const Unit *from, const Unit *to) const
-    {
-        const qsizetype n = std::min<qsizetype>(to - from, 4 * MostShown); // enough to show
-        if constexpr (sizeof(Unit) == 1)
-            return QString::fromUtf8(reinterpret_cast<const char *>(from), n);
-        else
-            return QString(reinterpret_cast<const QChar *>(from), n);
-    }
-
-    // A character XML allows nowhere (Qt's reader leaves it out of its message).
-    std::optional<TPnmlError> forbidden() const
-    {
-        return TPnmlError{{}, where(m_forbidden->at),
-            QStringLiteral("the control character %1, which no XML file holds: the file is damaged, or not XML")
-                .arg(shown(QString(QChar(m_forbidden->character))))};
-    }
-
-    std::optional<TPnmlError> neverEnds(const TMark &at, const QString &what) const
-    {
-        return TPnmlError{{}, where(at), what + QStringLiteral(": the file is cut off, or its end is missing")};
-    }
-    bool fail(const TMark &at, const QString &reason)
-    {
-        m_error = TPnmlError{{}, where(at), reason};
-        return false;
-    }
-
-    // An end tag: a name and spaces up to '>'.
-    bool endTag(const TMark &at)
-    {
-        step(); // '<'
-        step(); // '/'
-        while (m_p != m_end && *m_p != '>') {
-            if (*m_p == '<') {
-                giveUp();
-                return true;
-            }
-            step();
-        }
-        if (m_p == m_end)
-            return fail(at, QStringLiteral("an end tag begins here and never ends (no >): the file is cut off"));
-        step();
-        if (!m_open.empty()) {
-            m_inForce -= m_open.back().declarations;
-            m_open.pop_back();
-        }
-        return true;
-    }
-
-    // A start tag: its name, then names, '=' and quoted values up to '>'.
-    bool startTag(const TMark &at)
-    {
-        step(); // '<'
-        const Unit *nameStart = m_p;
-        while (m_p != m_end && !endsName(*m_p))
-            step();
-        if (m_p == nameStart && m_p != m_end) { // '<' without a name
-            giveUp();
-            return true;
-        }
-        const Unit *nameEnd = m_p;
-        const QString name = text(nameStart, nameEnd);
-        const auto tag
-            = [&] { return name.isEmpty() ? QStringLiteral("a tag") : QStringLiteral("the tag <%1").arg(shown(name)); };
-        int attributes = 0, declarations = 0;
-        bool lastNameDeclares = false, selfClosing = false;
-        for (;;) {
-            if (m_p == m_end)
-                return fail(at, tag() + QStringLiteral(" begins here and never ends (no >): the file is cut off"));
-            if (m_mark.characters - at.characters >= PNML_MAX_TAG_LENGTH) // and one more to come
-                return fail(at,
-                    tag()
-                        + QStringLiteral(" is longer than %1 characters: a PNML tag holds a few short attributes, "
-                                         "so the file was not read further")
-                              .arg(PNML_MAX_TAG_LENGTH));
-            const Unit u = *m_p;
-            if (u == '>') {
-                step();
-                break;
-            }
-            if (u == '<') {
-                giveUp();
-                return true;
-            }
-            if (u == '"' || u == '\'') {
-                step();
-                while (
-                    m_p != m_end && *m_p != u && *m_p != '<' && m_mark.characters - at.characters < PNML_MAX_TAG_LENGTH)
-                    step();
-                if (m_p != m_end && *m_p == u)
-                    step();
-                selfClosing = false;
-            } else if (u == '=') {
-                if (++attributes > PNML_MAX_ATTRIBUTES)
-                    return fail(at,
-                        tag()
-                            + QStringLiteral(" has more than %1 attributes: a PNML tag holds a few, so the file was "
-                                             "not read further")
-                                  .arg(PNML_MAX_ATTRIBUTES));
-                declarations += lastNameDeclares;
-                lastNameDeclares = false;
-                step();
-            } else if (u == '/') {
-                selfClosing = true;
-                step();
-            } else if (isSpace(u)) {
-                step();
-            } else {
-                static constexpr char Xmlns[] = "xmlns";
-                lastNameDeclares = startsWith(Xmlns) && (m_p + 5 == m_end || endsName(m_p[5]) || m_p[5] == ':');
-                while (m_p != m_end && !endsName(*m_p))
-                    step();
-                selfClosing = false;
-            }
-        }
-        if (int(m_open.size()) + 1 > PNML_MAX_DEPTH)
-            return fail(at,
-                QStringLiteral("elements nested more than %1 deep: a net needs a handful of levels")
-                    .arg(PNML_MAX_DEPTH));
-        if (m_inForce + declarations > PNML_MAX_NAMESPACES)
-            return fail(at,
-                QStringLiteral("more than %1 namespace declarations (xmlns) in force at once: a PNML file needs one "
-                               "or two, so it was not read further")
-                    .arg(PNML_MAX_NAMESPACES));
-        if (!selfClosing) {
-            m_open.push_back({declarations, nameStart, nameEnd - nameStart, at});
-            m_inForce += declarations;
-        }
-        return true;
-    }
-
-    struct TForbidden {
-        TMark at;
-        char32_t character;
-    };
-
-    const Unit *m_p, *m_end;
-    TMark m_mark;
-    std::optional<TForbidden> m_forbidden; // the first one
-    bool m_afterCr = false;
-    struct TOpen {
-        int declarations; // of namespaces
-        const Unit *name;
-        qsizetype nameLength;
-        TMark at;
-    };
-    std::vector<TOpen> m_open;
-    int m_inForce = 0;
-    bool m_gaveUp = false;
-    std::optional<TPnmlError> m_error;
-};
-
-TMarkup boundedMarkup(const TDecoded &document)
-{
-    if (const auto *bytes = std::get_if<QByteArray>(&document))
-        return TMarkupScan<unsigned char>(reinterpret_cast<const unsigned char *>(bytes->constData()), bytes->size())
-            .run();
-    const QString &text = std::get<QString>(document);
-    return TMarkupScan<char16_t>(reinterpret_cast<const char16_t *>(text.constData()), text.size()).run();
 }
 
 // A whole number as written in a label, spaces around it allowed; saturated
@@ -897,14 +95,11 @@ struct TTokensEntry {
 
 class TPnmlReader {
 public:
-    TPnmlReader(const TDecoded &document, std::optional<TOpenElement> unclosed, QSize reach)
-        : m_reach(reach.boundedTo(WHOLE_LATTICE))
-        , m_unclosed(std::move(unclosed))
+    TPnmlReader(const QString &text, QSize reach)
+        : m_guard(text)
+        , m_xml(m_guard.xml())
+        , m_reach(reach.boundedTo(WHOLE_LATTICE))
     {
-        if (const auto *bytes = std::get_if<QByteArray>(&document))
-            m_xml.addData(*bytes);
-        else
-            m_xml.addData(std::get<QString>(document)); // decoded already: its declaration is not heeded
         const NodePos last = lastNodeWithin({m_reach.width(), m_reach.height()});
         m_last = {std::min(last.I, XCOUNT), std::min(last.J, YCOUNT)}; // the last cells lie past the last node
     }
@@ -928,50 +123,22 @@ private:
     }
     QString here() const { return lineAndColumn(m_xml.lineNumber(), m_xml.columnNumber()); }
 
-    // The next token, with the depth kept (it is bounded before parsing);
-    // false on an error, which is noted.
+    // The next token, within the guard's bounds; false on an error, which
+    // is noted.
     bool next()
     {
-        switch (m_xml.readNext()) {
-        case QXmlStreamReader::Invalid: return xmlError();
-        case QXmlStreamReader::StartElement:
-            m_rootSeen = true;
-            ++m_depth;
+        if (m_guard.readNext() != QXmlStreamReader::Invalid)
             return true;
-        case QXmlStreamReader::EndElement: --m_depth; return true;
-        case QXmlStreamReader::DTD: // refused before parsing too, where it begins
-            return fail(here(),
-                QStringLiteral("a document type declaration (<!DOCTYPE …>): PNML files have none, and one can expand "
-                               "entities without end or name other files, so the file was not read further"));
-        case QXmlStreamReader::EntityReference:
-            return fail(here(), QStringLiteral("the entity &%1; is none of XML's own").arg(shown(m_xml.name())));
-        default: return true;
-        }
-    }
-
-    bool xmlError()
-    {
-        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-            if (!m_rootSeen)
-                return fail(here(), QStringLiteral("not a PNML file: no element"));
-            if (!m_unclosed)
-                return fail(here(), QStringLiteral("the file is cut off"));
-            return fail(QStringLiteral("line %1").arg(m_xml.lineNumber()),
-                QStringLiteral("the file ends before <%1>, begun at line %2, is closed: the file is cut off")
-                    .arg(shown(m_unclosed->name))
-                    .arg(m_unclosed->line));
-        }
-        const QString said = shownXmlError(m_xml.errorString());
-        return fail(here(),
-            m_rootSeen ? QStringLiteral("not well-formed XML: %1").arg(said)
-                       : QStringLiteral("not a PNML file: %1").arg(said));
+        if (!m_error)
+            m_error = m_guard.error();
+        return false;
     }
 
     // Skips the element just started, whatever it holds.
     bool skip()
     {
-        const int depth = m_depth;
-        while (m_depth >= depth)
+        const int depth = m_guard.depth();
+        while (m_guard.depth() >= depth)
             if (!next())
                 return false;
         return true;
@@ -981,11 +148,11 @@ private:
     // reads it to its end; returns once the element has ended.
     template <class Visit> bool children(Visit visit)
     {
-        const int depth = m_depth;
+        const int depth = m_guard.depth();
         for (;;) {
             if (!next())
                 return false;
-            if (m_xml.isEndElement() && m_depth < depth)
+            if (m_xml.isEndElement() && m_guard.depth() < depth)
                 return true;
             if (m_xml.isStartElement() && !visit(m_xml.name().toString()))
                 return false;
@@ -996,7 +163,7 @@ private:
     bool text(QString &out)
     {
         out.clear();
-        const int depth = m_depth;
+        const int depth = m_guard.depth();
         for (;;) {
             if (!next())
                 return false;
@@ -1004,7 +171,7 @@ private:
                 out += m_xml.text();
             else if (m_xml.isStartElement())
                 return fail(here(), QStringLiteral("an element <%1> inside <text>").arg(shown(m_xml.qualifiedName())));
-            else if (m_xml.isEndElement() && m_depth < depth)
+            else if (m_xml.isEndElement() && m_guard.depth() < depth)
                 return true;
         }
     }
@@ -1094,7 +261,7 @@ private:
         if (nets == 0)
             return fail({}, QStringLiteral("the document holds no net"));
         // Whatever follows the document must be nothing but comments.
-        while (!m_xml.atEnd())
+        while (m_xml.tokenType() != QXmlStreamReader::EndDocument)
             if (!next())
                 return false;
         return true;
@@ -1445,12 +612,10 @@ private:
         qint64 line;
     };
 
-    QXmlStreamReader m_xml;
+    TPnmlGuard m_guard;
+    const QXmlStreamReader &m_xml; // the guard's, as Qt reads the text
     QSize m_reach; // the cell columns and rows the window shows
     NodePos m_last; // the last node column and row it shows
-    std::optional<TOpenElement> m_unclosed; // by the file's end, as the markup scan found
-    int m_depth = 0;
-    bool m_rootSeen = false;
     int m_nodeCount = 0, m_arcCount = 0, m_pageCount = 0; // arcs and this program's own arrows
     std::optional<TPnmlError> m_error; // the first one
     QHash<QString, TIdEntry> m_ids;
@@ -1478,24 +643,16 @@ TPnmlError tooLarge(qint64 bytes)
 
 } // namespace
 
-QByteArray pnmlFromNet(const TNet &net)
-{
-    return TPnmlWriter(net).document();
-}
-
 TPnmlResult netFromPnml(const QByteArray &document, QSize reach)
 {
     if (document.size() > PNML_MAX_BYTES)
         return tooLarge(document.size());
     if (document.isEmpty())
         return TPnmlError{{}, {}, QStringLiteral("the file is empty")};
-    const TDecoded decodedDocument = decoded(document);
-    if (const auto *error = std::get_if<TPnmlError>(&decodedDocument))
+    const std::variant<QString, TPnmlError> text = pnmlText(document);
+    if (const auto *error = std::get_if<TPnmlError>(&text))
         return *error;
-    TMarkup markup = boundedMarkup(decodedDocument);
-    if (markup.error)
-        return *markup.error;
-    return TPnmlReader(decodedDocument, std::move(markup.unclosed), reach).read();
+    return TPnmlReader(std::get<QString>(text), reach).read();
 }
 
 TPnmlResult readPnmlFile(const QString &path, QSize reach)
@@ -1522,11 +679,4 @@ TPnmlResult readPnmlFile(const QString &path, QSize reach)
     if (auto *error = std::get_if<TPnmlError>(&result))
         error->file = path;
     return result;
-}
-
-std::optional<TPnmlError> writePnmlFile(const QString &path, const TNet &net)
-{
-    if (const std::optional<QString> reason = writeWholeFile(path, pnmlFromNet(net)))
-        return TPnmlError{path, {}, *reason};
-    return std::nullopt;
 }

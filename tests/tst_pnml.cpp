@@ -1016,7 +1016,7 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
         return head + tag + "/>\n" + tail;
     };
     QTest::newRow("40 000 attributes on one place") << manyAttributes(40'000) << "line 5, column 1"
-                                                    << "the tag <place has more than 64 attributes";
+                                                    << "the tag <place is longer than 16384 characters";
     QTest::newRow("65 attributes on one place") << manyAttributes(65) << "line 5, column 1"
                                                 << "the tag <place has more than 64 attributes";
     QTest::newRow("65 attributes on one place, the first holding > and /")
