@@ -16,6 +16,7 @@ const QStringList OtherPtNetTypes{
     QStringLiteral("http://www.pnml.org/version-2009/grammar/pnmlcoremodel"),
     QStringLiteral("http://www.informatik.hu-berlin.de/top/pntd/ptNetb"),
     QStringLiteral("http://www.informatik.hu-berlin.de/top/pntd/ptNet"),
+    QStringLiteral("P/T net"),
 };
 
 QString nodeId(NodePos n)

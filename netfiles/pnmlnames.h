@@ -19,7 +19,8 @@ extern const QString PnmlNamespace;
 // The type written, PNML's type of place/transition nets.
 extern const QString PtNetType;
 // The other types read as place/transition nets: the core model (graphs
-// without markings) and the P/T types of PNML before the standard.
+// without markings), the P/T types of PNML before the standard, and the name
+// that PIPE gives its place/transition nets.
 extern const QStringList OtherPtNetTypes;
 
 // A node's id in the files written here, and in this program's toolspecific

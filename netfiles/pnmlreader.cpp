@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -48,11 +49,6 @@ constexpr int MostArrows = [] {
 }();
 constexpr int MostPages = MostNodes; // a page for each node, at most
 
-QString decimal(double x)
-{
-    return QString::number(x, 'g', 15);
-}
-
 // A whole number as written in a label, spaces around it allowed; saturated
 // far beyond any count, so that "too large" can be told from "not a number".
 std::optional<qint64> wholeNumber(const QString &text)
@@ -76,6 +72,7 @@ std::optional<qint64> wholeNumber(const QString &text)
 struct TNodeEntry {
     QString kind; // "place" or "transition", as the element is named
     QString id;
+    std::optional<QString> name; // as a user sees it in other tools
     std::optional<double> x, y;
     std::optional<QString> marking;
 };
@@ -176,8 +173,10 @@ private:
         }
     }
 
-    // A label's <text>: a place's marking, an arc's inscription.
-    bool label(const QString &owner, std::optional<QString> &out)
+    // A label's <text>: a node's name, a place's marking, an arc's
+    // inscription or type. A second one is refused: readers differ in which
+    // of them they take. Only a name may hold none.
+    bool label(const QString &owner, std::optional<QString> &out, bool required = true)
     {
         const QString name = m_xml.name().toString();
         const bool read = children([&](const QString &child) {
@@ -186,11 +185,16 @@ private:
             QString value;
             if (!text(value))
                 return false;
+            if (out)
+                return fail(owner,
+                    QStringLiteral("its <%1> holds two texts, \"%2\" and \"%3\": readers differ in which they "
+                                   "take, so it was not read")
+                        .arg(name, shown(out->trimmed()), shown(value.trimmed())));
             out = value;
             return true;
         });
-        if (read && !out)
-            return fail(owner, QStringLiteral("its <%1> holds no <text>").arg(name));
+        if (read && !out && required)
+            return fail(owner, QStringLiteral("its <%1> holds no <text>, where PNML writes its value").arg(name));
         return read;
     }
 
@@ -210,14 +214,16 @@ private:
         if (kind == QLatin1String("place") || kind == QLatin1String("transition"))
             return ++m_nodeCount <= MostNodes
                 || fail(here(),
-                    QStringLiteral("more than %1 places and transitions: the lattice has %1 nodes").arg(MostNodes));
+                    QStringLiteral("more than %1 places and transitions: this program has room for %1 nodes")
+                        .arg(MostNodes));
         if (kind == QLatin1String("arc") || kind == QLatin1String("arrow"))
             return ++m_arcCount <= MostArrows
                 || fail(
-                    here(), QStringLiteral("more than %1 arcs: the lattice has room for %1 arrows").arg(MostArrows));
+                    here(), QStringLiteral("more than %1 arcs: this program has room for %1 arrows").arg(MostArrows));
         if (kind == QLatin1String("page"))
             return ++m_pageCount <= MostPages
-                || fail(here(), QStringLiteral("more than %1 pages: as many as the lattice has nodes").arg(MostPages));
+                || fail(here(),
+                    QStringLiteral("more than %1 pages: as many as this program has room for nodes").arg(MostPages));
         return true;
     }
 
@@ -287,8 +293,8 @@ private:
             return QStringLiteral("it is a net of PNML's type \"%1\", not of its place/transition type \"%2\": "
                                   "this program opens place/transition nets only")
                 .arg(shown(known), PtNetType.mid(grammar.size()));
-        return QStringLiteral("its type \"%1\" is not PNML's type of place/transition nets (%2): this program "
-                              "opens place/transition nets only")
+        return QStringLiteral("its type \"%1\" is none that this program knows: it opens place/transition nets "
+                              "(PNML's type %2)")
             .arg(shown(type), PtNetType);
     }
 
@@ -307,7 +313,7 @@ private:
                 return readArc();
             if (child == QLatin1String("referencePlace") || child == QLatin1String("referenceTransition"))
                 return fail(
-                    named(child), QStringLiteral("a node drawn again by reference: the lattice shows each node once"));
+                    named(child), QStringLiteral("a node drawn again by reference: the window shows each node once"));
             if (child == QLatin1String("toolspecific") && attribute("tool") == PNML_TOOL_NAME)
                 return readOwnPart();
             return skip(); // names, graphics, other tools' parts
@@ -316,7 +322,7 @@ private:
 
     bool readNode(const QString &kind)
     {
-        TNodeEntry node{kind, {}, {}, {}, {}};
+        TNodeEntry node{kind, {}, {}, {}, {}, {}};
         if (!identify(kind, node.id))
             return false;
         const QString owner = element(kind, node.id);
@@ -325,6 +331,8 @@ private:
                 return readPosition(owner, node);
             if (child == QLatin1String("initialMarking") && kind == QLatin1String("place"))
                 return label(owner, node.marking);
+            if (child == QLatin1String("name"))
+                return label(owner, node.name, false);
             return skip();
         });
         if (!read)
@@ -373,6 +381,11 @@ private:
                 return label(owner, arc.inscription);
             if (child == QLatin1String("arctype"))
                 return label(owner, arcType) && ordinaryArc(owner, *arcType);
+            if (child == QLatin1String("type")) { // <type value="inhibitor"/>, or as a label
+                if (m_xml.attributes().hasAttribute(QLatin1String("value")))
+                    return ordinaryArc(owner, attribute("value")) && skip();
+                return label(owner, arcType) && ordinaryArc(owner, *arcType);
+            }
             return skip();
         });
         if (!read)
@@ -381,8 +394,8 @@ private:
         return true;
     }
 
-    // Other tools mark an arc that is not ordinary with its type, as an
-    // attribute or as an <arctype> label. Read as ordinary arcs, such nets
+    // Other tools mark an arc that is not ordinary with its type: as an
+    // attribute, as an <arctype> label, or as a <type> element. Read as ordinary arcs, such nets
     // would play another token game.
     bool ordinaryArc(const QString &owner, const QString &type)
     {
@@ -412,7 +425,8 @@ private:
                 m_ownArrows.push_back({here(), attribute("from"), attribute("to")});
             } else if (child == QLatin1String("tokens")) {
                 if (m_ownTokens.size() >= std::size_t(MostNodes))
-                    return fail(here(), QStringLiteral("more than %1 counts: the lattice has %1 nodes").arg(MostNodes));
+                    return fail(here(),
+                        QStringLiteral("more than %1 counts: this program has room for %1 nodes").arg(MostNodes));
                 m_ownTokens.push_back({here(), attribute("node"), attribute("count")});
             }
             return skip(); // and what a later version may add
@@ -422,44 +436,36 @@ private:
     // ---- From the entries to the net ----
 
     bool visible(NodePos n) const { return n.I >= 1 && n.J >= 1 && n.I <= m_last.I && n.J <= m_last.J; }
-    QString points() const { return QStringLiteral("%1 × %2 lattice points").arg(m_last.I).arg(m_last.J); }
-    QString shownPart() const
+    // What fits, in a user's words.
+    QString whatFits() const
     {
-        return QStringLiteral("centres %1 to %2 pixels across and %3 to %4 down")
-            .arg(nodeCentreX(1))
-            .arg(nodeCentreX(m_last.I))
-            .arg(nodeCentreY(1))
-            .arg(nodeCentreY(m_last.J));
+        return QStringLiteral("this program keeps nodes on its %1 × %2 positions (columns 1 to %1, rows 1 to %2) "
+                              "and arrows between neighbours")
+            .arg(m_last.I)
+            .arg(m_last.J);
     }
 
-    // The lattice point a node's position names: the nearest, if the window
+    // The node position a node's position names: the nearest, if the window
     // shows it and the position lies within half a node of its centre.
     bool place(const TNodeEntry &node, NodePos &at)
     {
-        const QString owner = element(node.kind, node.id);
+        const QString owner = nodeNamed(node);
         if (!node.x)
-            return fail(owner, QStringLiteral("it has no position (graphics/position), so its place is unknown"));
+            return fail(owner,
+                QStringLiteral("it has no position (graphics/position), so where it goes in the window is unknown"));
         const double x = *node.x, y = *node.y;
-        const auto written = [&] { return QStringLiteral("(%1, %2)").arg(decimal(x), decimal(y)); };
         const double I = (x - nodeCentreX(1)) / (nodeCentreX(2) - nodeCentreX(1)) + 1;
         const double J = (y - nodeCentreY(1)) / (nodeCentreY(2) - nodeCentreY(1)) + 1;
+        at = {int(std::lround(std::clamp(I, 1.0, double(m_last.I)))),
+            int(std::lround(std::clamp(J, 1.0, double(m_last.J))))};
         if (!(I > 0.5 && J > 0.5 && I < m_last.I + 0.5 && J < m_last.J + 0.5))
             return fail(owner,
-                QStringLiteral("it lies at %1, outside the %2 the window shows (%3): a net fits only when its nodes "
-                               "lie on those points")
-                    .arg(written(), points(), shownPart()));
-        at = {int(std::lround(I)), int(std::lround(J))};
+                QStringLiteral("it lies outside the window; the nearest node position is %1: %2")
+                    .arg(lattice(at), whatFits()));
         if (std::abs(x - nodeCentreX(at.I)) > XSIZE / 2 || std::abs(y - nodeCentreY(at.J)) > YSIZE / 2)
             return fail(owner,
-                QStringLiteral("it lies at %1, between lattice points: a net fits only when its nodes lie on the %2 "
-                               "the window shows, each at most %3 pixels across and %4 down from one; the nearest, "
-                               "%5, is at (%6, %7)")
-                    .arg(written(), points())
-                    .arg(XSIZE / 2)
-                    .arg(YSIZE / 2)
-                    .arg(lattice(at))
-                    .arg(nodeCentreX(at.I))
-                    .arg(nodeCentreY(at.J)));
+                QStringLiteral("it is not on one of the window's node positions; the nearest is %1: %2")
+                    .arg(lattice(at), whatFits()));
         return true;
     }
 
@@ -467,7 +473,7 @@ private:
     {
         if (!node.marking)
             return true;
-        const QString owner = element(QStringLiteral("place"), node.id);
+        const QString owner = nodeNamed(node);
         const std::optional<qint64> count = wholeNumber(*node.marking);
         if (!count)
             return fail(
@@ -481,20 +487,21 @@ private:
                     .arg(shown(node.marking->trimmed()))
                     .arg(INT_MAX));
         net.node(at).setValue(int(*count));
+        m_marked.insert(key(at));
         return true;
     }
 
     // Each cell holds one arrow: what holds it, for a second one's refusal.
     template <class What> bool putArrow(TNet &net, TArrowPlace arrow, const QString &owner, What what)
     {
-        const int key = arrow.cell.c * 1000 + arrow.cell.r;
-        if (const auto holder = m_cellHolders.constFind(key); holder != m_cellHolders.constEnd())
+        const int cell = arrow.cell.c * 1000 + arrow.cell.r;
+        if (const auto holder = m_cellHolders.constFind(cell); holder != m_cellHolders.constEnd())
             return fail(owner,
-                QStringLiteral("%1, where %2 lies already: the lattice has room for one arrow between two "
+                QStringLiteral("%1, where %2 lies already: the window has room for one arrow between two "
                                "neighbours, so a place and a transition are joined one way only, and the two "
                                "diagonals of a square share their room")
                     .arg(what(), *holder));
-        m_cellHolders.insert(key, owner);
+        m_cellHolders.insert(cell, owner);
         net.cell(arrow.cell) = TArcCell(arrow.code);
         return true;
     }
@@ -507,13 +514,12 @@ private:
             const TNodeEntry &node = m_nodes[k];
             if (!place(node, at[k]))
                 return false;
-            const QString owner = element(node.kind, node.id);
-            const int key = at[k].I * 1000 + at[k].J;
-            if (occupied.contains(key))
+            const QString owner = nodeNamed(node);
+            if (occupied.contains(key(at[k])))
                 return fail(owner,
-                    QStringLiteral("it lies on %1, as %2 does: a lattice point holds one node")
-                        .arg(lattice(at[k]), occupied[key]));
-            occupied.insert(key, owner);
+                    QStringLiteral("it is on the node position at %1, as %2 is: a position holds one node")
+                        .arg(lattice(at[k]), occupied[key(at[k])]));
+            occupied.insert(key(at[k]), owner);
             net.node(at[k]).setState(node.kind == QLatin1String("place") ? TItemState::Place : TItemState::Transition);
             if (!setMarking(net, node, at[k]))
                 return false;
@@ -556,7 +562,8 @@ private:
                 return fail(owner,
                     QStringLiteral("its weight \"%1\" is not a whole number").arg(shown(arc.inscription->trimmed())));
             if (*weight != 1)
-                return fail(owner, QStringLiteral("weight %1: only weight 1 can be shown").arg(*weight));
+                return fail(
+                    owner, QStringLiteral("its weight is %1: this program draws arcs of weight 1 only").arg(*weight));
         }
         const auto joins = [&] {
             return QStringLiteral("it joins %1 (%2) and %3 (%4)")
@@ -568,9 +575,19 @@ private:
         if (!arrow)
             return fail(owner,
                 joins()
-                    + QStringLiteral(", which are not neighbours: on the lattice an arc may only join a node to one "
+                    + QStringLiteral(", which are not neighbours: this program keeps arrows between a node and one "
                                      "of the eight around it"));
         return putArrow(net, *arrow, owner, joins);
+    }
+
+    // This program's own part holds only what its writer puts there: what a
+    // place/transition net cannot hold. Anything else means that the net
+    // changed around the part (another editor keeps a tool's part as it is),
+    // and read, it would make another net here than in other readers.
+    static QString notOurs()
+    {
+        return QStringLiteral("the program's own part does not fit the net around it (another editor may have "
+                              "kept it while the net changed), so the file was not read");
     }
 
     bool buildOwnArrow(TNet &net, const TArrowEntry &entry)
@@ -578,12 +595,16 @@ private:
         const std::optional<NodePos> from = positionNamed(entry.from), to = positionNamed(entry.to);
         const QString what = QStringLiteral("the arrow from %1 to %2").arg(shown(entry.from), shown(entry.to));
         if (!from || !to)
-            return fail(entry.where, what + QStringLiteral(": not lattice positions such as n3_2"));
+            return fail(entry.where, what + QStringLiteral(": not node positions such as n3_2"));
         const std::optional<TArrowPlace> arrow = arrowBetween(*from, *to);
         if (!arrow || !isArcCell(arrow->cell))
-            return fail(entry.where, what + QStringLiteral(": they are not neighbours on the lattice"));
+            return fail(entry.where, what + QStringLiteral(": they are not neighbours"));
         if (arrow->cell.c > m_reach.width() || arrow->cell.r > m_reach.height())
             return fail(entry.where, what + QStringLiteral(": it lies where the window does not show"));
+        if (isPtArc(net, {*from, *to}))
+            return fail(entry.where,
+                what + QStringLiteral(" joins a place and a transition, which this program writes as an arc: ")
+                    + notOurs());
         return putArrow(net, *arrow, entry.where, [&] { return what; });
     }
 
@@ -596,8 +617,28 @@ private:
             return fail(entry.where, what + QStringLiteral(": not a node the window shows"));
         if (!count || *count < INT_MIN || *count > INT_MAX)
             return fail(entry.where, what + QStringLiteral(": not a count from %1 to %2").arg(INT_MIN).arg(INT_MAX));
+        if (m_counted.contains(key(*node)))
+            return fail(entry.where, what + QStringLiteral(": the node's count is given twice"));
+        m_counted.insert(key(*node));
+        if (*count == 0)
+            return fail(entry.where, what + QStringLiteral(": this program writes no count of 0; ") + notOurs());
+        if (net.state(*node) == TItemState::Place && (*count > 0 || m_marked.contains(key(*node))))
+            return fail(entry.where,
+                what
+                    + QStringLiteral(": a place's tokens are its marking, which this program writes for every "
+                                     "reader to see; ")
+                    + notOurs());
         net.node(*node).setValue(int(*count));
         return true;
+    }
+
+    static int key(NodePos n) { return n.I * 1000 + n.J; }
+
+    // A node as a user knows it: by the name other tools show, else by its id.
+    static QString nodeNamed(const TNodeEntry &node)
+    {
+        const QString name = node.name ? node.name->trimmed() : QString();
+        return name.isEmpty() ? element(node.kind, node.id) : QStringLiteral("%1 \"%2\"").arg(node.kind, shown(name));
     }
 
     // "place p1": an element by its kind and id.
@@ -624,6 +665,7 @@ private:
     std::vector<TArrowEntry> m_ownArrows;
     std::vector<TTokensEntry> m_ownTokens;
     QHash<int, QString> m_cellHolders;
+    QSet<int> m_marked, m_counted; // nodes with a marking, with a count in the own part
 };
 
 QString mebibytes(qint64 bytes)

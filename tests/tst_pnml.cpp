@@ -373,6 +373,7 @@ private slots:
     void badFileIsRefusedNamingElementAndReason();
     void messageQuotesLittleOfTheFileOnOneLine_data();
     void messageQuotesLittleOfTheFileOnOneLine();
+    void whatFollowsTheRootIsReadWhereverTheRootEnds();
     void whatIsNoNetFileIsRefusedUnread_data();
     void whatIsNoNetFileIsRefusedUnread();
     void fileWithoutReadPermissionIsRefused();
@@ -636,6 +637,7 @@ void PnmlTest::otherWritersFileOpensToTheNetItDescribes_data()
         << TextNet{"o T o", "", "", "", "", "", "", "", "", "", "", "", "                      o"};
     QTest::newRow("other tools' parts skipped") << sample("other-tools-parts") << TextNet{"o"};
     QTest::newRow("ids that are not XML names") << sample("ids-that-are-not-xml-names") << TextNet{"o>T"};
+    QTest::newRow("PIPE's own name of the type, P/T net") << sample("pipe-pt-net-type") << TextNet{"o>T"};
     TextNet own{"o>.", "", "T"};
     own.setValue({1, 1}, -2);
     QTest::newRow("this program's own part: arrows to empty nodes, counts below zero") << sample("own-part") << own;
@@ -700,6 +702,8 @@ void PnmlTest::otherWritersFileOpensToTheNetItDescribes_data()
                           "</transition>";
     QTest::newRow("arc of type normal") << pt + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"normal\"/></net></pnml>"
                                         << TextNet{"o>T"};
+    QTest::newRow("arc of the type element normal")
+        << pt + "<arc id=\"a\" source=\"t\" target=\"p\"><type value=\"normal\"/></arc></net></pnml>" << TextNet{"o<T"};
     QTest::newRow("arc of arctype normal")
         << pt + "<arc id=\"a\" source=\"t\" target=\"p\"><arctype><text> normal </text></arctype></arc></net></pnml>"
         << TextNet{"o<T"};
@@ -825,17 +829,18 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     QTest::newRow("a net of another type of PNML")
         << QByteArray(head).replace("grammar/ptnet", "grammar/symmetricnet") + pt + tail << "net n"
         << "it is a net of PNML's type \"symmetricnet\", not of its place/transition type \"ptnet\"";
-    QTest::newRow("a net of type P/T net")
-        << QByteArray(head).replace("http://www.pnml.org/version-2009/grammar/ptnet", "P/T net") + pt + tail << "net n"
-        << "its type \"P/T net\" is not PNML's type of place/transition nets "
-           "(http://www.pnml.org/version-2009/grammar/ptnet)";
+    QTest::newRow("a net of a type not known")
+        << QByteArray(head).replace("http://www.pnml.org/version-2009/grammar/ptnet", "Colored net") + pt + tail
+        << "net n"
+        << "its type \"Colored net\" is none that this program knows: it opens place/transition nets (PNML's type "
+           "http://www.pnml.org/version-2009/grammar/ptnet)";
     QTest::newRow("duplicate ids") << head + place("p1", 15, 15) + transition("p1", 55, 15) + tail << "line 6"
                                    << "the id p1 is used twice, by the place at line 5 and by this transition";
     QTest::newRow("node without id") << head + "<place><graphics><position x=\"15\" y=\"15\"/></graphics></place>\n"
             + tail << "line 5"
                                      << "a <place> without an id";
     QTest::newRow("node without position")
-        << head + "<place id=\"p1\"><name><text>p</text></name></place>\n" + tail << "place p1"
+        << head + "<place id=\"p1\"><name><text>buffer</text></name></place>\n" + tail << "place \"buffer\""
         << "no position";
     QTest::newRow("position not a number") << head
             + "<place id=\"p1\"><graphics><position x=\"left\" y=\"15\"/>"
@@ -850,8 +855,8 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                                         << "no source";
     QTest::newRow("arc between non-neighbours")
         << head + place("p1", 15, 15) + transition("t1", 95, 15) + arc("a1", "p1", "t1") + tail << "arc a1"
-        << "p1 (column 1, row 1) and t1 (column 3, row 1), which are not neighbours: on the lattice an arc may only "
-           "join a node to one of the eight around it";
+        << "p1 (column 1, row 1) and t1 (column 3, row 1), which are not neighbours: this program keeps arrows "
+           "between a node and one of the eight around it";
     QTest::newRow("arc across the lattice")
         << head + place("p1", 15, 15) + transition("t1", 455, 255) + arc("a1", "t1", "p1") + tail << "arc a1"
         << "not neighbours";
@@ -859,7 +864,7 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
                                                << "joins p1 to itself";
     QTest::newRow("two arcs between the same nodes")
         << head + pt + arc("a1", "p1", "t1") + arc("a2", "t1", "p1") + tail << "arc a2"
-        << "where arc a1 lies already: the lattice has room for one arrow between two neighbours, so a place and a "
+        << "where arc a1 lies already: the window has room for one arrow between two neighbours, so a place and a "
            "transition are joined one way only";
     QTest::newRow("crossing diagonals") << head + pt + place("p2", 15, 55) + transition("t2", 55, 55)
             + arc("a1", "p1", "t2") + arc("a2", "p2", "t1") + tail
@@ -879,54 +884,74 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     QTest::newRow("reset arc, by its arctype")
         << head + pt + typedArc("", "<arctype><text>\n  reset\n</text></arctype>") + tail << "arc a1"
         << "a reset arc";
+    QTest::newRow("inhibitor arc, by a type element")
+        << head + pt + typedArc("", "<type value=\"inhibitor\"/>") + tail << "arc a1"
+        << "an inhibitor arc";
+    QTest::newRow("reset arc, by a type element holding a text")
+        << head + pt + typedArc("", "<type><text>reset</text></type>") + tail << "arc a1"
+        << "a reset arc";
     QTest::newRow("arc of a type not known") << head + pt + typedArc(" type=\"read\"", "") + tail << "arc a1"
                                              << "an arc of the type \"read\", not an ordinary arc";
     QTest::newRow("weight 0") << head + pt + arc("a1", "p1", "t1", "0") + tail << "arc a1"
-                              << "weight 0: only weight 1 can be shown";
+                              << "its weight is 0: this program draws arcs of weight 1 only";
     QTest::newRow("weight 2") << head + pt + arc("a1", "p1", "t1", "2") + tail << "arc a1"
-                              << "weight 2: only weight 1 can be shown";
+                              << "its weight is 2: this program draws arcs of weight 1 only";
     QTest::newRow("weight not a number") << head + pt + arc("a1", "p1", "t1", "two") + tail << "arc a1"
                                          << "weight \"two\" is not a whole number";
     QTest::newRow("inscription without text") << head + pt
             + "<arc id=\"a1\" source=\"p1\" target=\"t1\"><inscription><value>2</value></inscription></arc>\n" + tail
                                               << "arc a1"
                                               << "its <inscription> holds no <text>";
+    // Read as the first text elsewhere and as the last one here, so refused.
+    QTest::newRow("a marking of two texts") << head + place("p1", 15, 15, "0</text><text>2") + tail << "place p1"
+                                            << "its <initialMarking> holds two texts, \"0\" and \"2\": readers "
+                                               "differ in which they take";
+    QTest::newRow("an inscription of two texts")
+        << head + pt + arc("a1", "p1", "t1", "1</text><text>1") + tail << "arc a1"
+        << "its <inscription> holds two texts";
+    QTest::newRow("a name of two texts") << head
+            + "<place id=\"p1\"><name><text>in</text><text>out</text></name></place>\n" + tail
+                                         << "place p1"
+                                         << "its <name> holds two texts";
     QTest::newRow("negative marking") << head + place("p1", 15, 15, "-1") + tail << "place p1"
                                       << "marking -1 is negative";
     QTest::newRow("marking too large") << head + place("p1", 15, 15, "2147483648") + tail << "place p1"
                                        << "marking 2147483648 is too large: a place shows at most 2147483647";
     QTest::newRow("marking not a number") << head + place("p1", 15, 15, "Default,3") + tail << "place p1"
                                           << "marking \"Default,3\" is not a whole number";
-    // The window shows nodes on 12 x 7 lattice points, centred 40 pixels apart
+    // The window shows nodes on 12 x 7 positions, centred 40 pixels apart
     // from (15, 15) to (455, 255); a node lies at most 10 pixels across and
-    // down from one.
-    const QString outside = "outside the 12 × 7 lattice points the window shows (centres 15 to 455 pixels across and "
-                            "15 to 255 down): a net fits only when its nodes lie on those points";
-    QTest::newRow("node right of the window") << head + place("p1", 495, 15) + tail << "place p1"
-                                              << "it lies at (495, 15), " + outside;
-    QTest::newRow("node below the window") << head + place("p1", 15, 295) + tail << "place p1"
-                                           << "it lies at (15, 295), " + outside;
-    QTest::newRow("node left of the lattice") << head + place("p1", -25, 15) + tail << "place p1" << outside;
+    // down from one. The message names the nearest position, in columns and
+    // rows, and what fits, in a user's words: no pixels.
+    const QString fits = ": this program keeps nodes on its 12 × 7 positions (columns 1 to 12, rows 1 to 7) and "
+                         "arrows between neighbours";
+    const QString outside = "it lies outside the window; the nearest node position is ";
+    QTest::newRow("node right of the window")
+        << head + place("p1", 495, 15) + tail << "place p1" << outside + "column 12, row 1" + fits;
+    QTest::newRow("node below the window")
+        << head + place("p1", 15, 295) + tail << "place p1" << outside + "column 1, row 7" + fits;
+    QTest::newRow("node left of the lattice")
+        << head + place("p1", -25, 55) + tail << "place p1" << outside + "column 1, row 2" + fits;
     QTest::newRow("node far off") << head
-            + "<place id=\"p1\"><graphics><position x=\"1e300\" y=\"15\"/></graphics>"
+            + "<place id=\"p1\"><graphics><position x=\"1e300\" y=\"-1e300\"/></graphics>"
               "</place>\n"
-            + tail << "place p1" << outside;
-    const auto at = [](const char *x, const char *y) {
-        return QByteArray("<place id=\"p1\"><graphics><position x=\"") + x + "\" y=\"" + y
-            + "\"/></graphics></place>\n";
+            + tail << "place p1" << outside + "column 12, row 1" + fits;
+    const auto at = [](const char *x, const char *y, const char *name = nullptr) {
+        return QByteArray("<place id=\"p1\">") + (name ? QByteArray("<name><text>") + name + "</text></name>" : "")
+            + "<graphics><position x=\"" + x + "\" y=\"" + y + "\"/></graphics></place>\n";
     };
-    const QString between = "between lattice points: a net fits only when its nodes lie on the 12 × 7 lattice points "
-                            "the window shows, each at most 10 pixels across and 10 down from one";
-    QTest::newRow("node halfway between two columns") << head + at("35", "15") + tail << "place p1"
-                                                      << "it lies at (35, 15), " + between;
-    QTest::newRow("node halfway between two rows") << head + at("15", "35") + tail << "place p1"
-                                                   << "it lies at (15, 35), " + between;
+    const QString between = "it is not on one of the window's node positions; the nearest is ";
+    QTest::newRow("node halfway between two columns, named")
+        << head + at("35", "15", "buffer") + tail << "place \"buffer\"" << between + "column 2, row 1" + fits;
+    QTest::newRow("node halfway between two rows")
+        << head + at("15", "35") + tail << "place p1" << between + "column 1, row 2" + fits;
     QTest::newRow("node 10.5 pixels right of a lattice point")
-        << head + at("25.5", "15") + tail << "place p1" << between;
-    QTest::newRow("node 10.5 pixels below a lattice point") << head + at("55", "65.5") + tail << "place p1" << between;
+        << head + at("25.5", "15") + tail << "place p1" << between + "column 1, row 1";
+    QTest::newRow("node 10.5 pixels below a lattice point")
+        << head + at("55", "65.5") + tail << "place p1" << between + "column 2, row 2";
     QTest::newRow("two nodes on one lattice point")
         << head + place("p1", 15, 15) + transition("t1", 22, 9) + tail << "transition t1"
-        << "on column 1, row 1, as place p1 does: a lattice point holds one node";
+        << "it is on the node position at column 1, row 1, as place p1 is: a position holds one node";
     QTest::newRow("a node drawn again by reference")
         << head + pt + "<referencePlace id=\"r1\" ref=\"p1\"/>\n" + tail << "referencePlace r1"
         << "by reference";
@@ -945,11 +970,34 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
             + "\"/></toolspecific>\n" + tail;
     };
     QTest::newRow("own arrow from a name with more after it") << ownArrow("n1_1x", "n2_1") << "line 5"
-                                                              << "not lattice positions such as n3_2";
+                                                              << "not node positions such as n3_2";
     QTest::newRow("own arrow from a name of four digits") << ownArrow("n0001_1", "n2_1") << "line 5"
-                                                          << "not lattice positions such as n3_2";
+                                                          << "not node positions such as n3_2";
     QTest::newRow("own arrow to a name without a row") << ownArrow("n1_1", "n2_") << "line 5"
-                                                       << "not lattice positions such as n3_2";
+                                                       << "not node positions such as n3_2";
+    // What this program's writer never puts in its own part: the part was
+    // kept by another editor while the net changed around it.
+    const auto ownPart = [&](const QByteArray &body, const QByteArray &nodes) {
+        return head + nodes + "<toolspecific tool=\"Petri net simulator\" version=\"1.2.0\">" + body
+            + "</toolspecific>\n" + tail;
+    };
+    QTest::newRow("own arrow between a place and a transition")
+        << ownPart("<arrow from=\"n1_1\" to=\"n2_1\"/>", pt) << "line 7"
+        << "the arrow from n1_1 to n2_1 joins a place and a transition, which this program writes as an arc: the "
+           "program's own part does not fit the net around it";
+    QTest::newRow("own arrow between a transition and a place")
+        << ownPart("<arrow from=\"n2_1\" to=\"n1_1\"/>", pt) << "line 7"
+        << "joins a place and a transition";
+    QTest::newRow("own count on a place") << ownPart("<tokens node=\"n1_1\" count=\"3\"/>", pt) << "line 7"
+                                          << "the count 3 of n1_1: a place's tokens are its marking";
+    QTest::newRow("own count below zero on a place with a marking")
+        << ownPart("<tokens node=\"n1_1\" count=\"-2\"/>", place("p1", 15, 15, "1")) << "line 6"
+        << "the count -2 of n1_1: a place's tokens are its marking";
+    QTest::newRow("own count of 0") << ownPart("<tokens node=\"n2_1\" count=\"0\"/>", pt) << "line 7"
+                                    << "this program writes no count of 0";
+    QTest::newRow("own count given twice")
+        << ownPart("<tokens node=\"n2_1\" count=\"-1\"/><tokens node=\"n2_1\" count=\"-1\"/>", pt) << "line 7"
+        << "the count -1 of n2_1: the node's count is given twice";
     QTest::newRow("own count out of range") << head
             + "<toolspecific tool=\"Petri net simulator\" version=\"1\"><tokens node=\"n1_1\" count=\"-2147483649\"/>"
               "</toolspecific>\n"
@@ -1037,6 +1085,59 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
     QTest::newRow("33 namespace declarations in force") << namespaces << "line 36, column 1"
                                                         << "more than 32 namespace declarations (xmlns) in force at "
                                                            "once";
+    // The encoding named at the end of a declaration as long as it may be:
+    // the text that every bound is kept on is the text the file declares.
+    const QByteArray lateDeclaration
+        = "<?xml version=\"1.0\"" + QByteArray(1100, ' ') + "encoding=\"%1\"?>"; // then the body's first line break
+    const auto lateIn = [&](const char *encoding) { return QByteArray(lateDeclaration).replace("%1", encoding); };
+    // UTF-7 writes markup as letters, digits, + and -: read as UTF-8, no tag shows.
+    const auto utf7 = [](QByteArray ascii) {
+        return ascii.replace("<", "+ADw-").replace(">", "+AD4-").replace("=", "+AD0-").replace("\"", "+ACI-");
+    };
+    QTest::newRow("UTF-7 declared late, then 40 000 attributes")
+        << lateIn("UTF-7") + utf7(manyAttributes(40'000).mid(head.indexOf('\n'))) << "line 5, column 1"
+        << "the tag <place is longer than 16384 characters";
+    QTest::newRow("UTF-7 declared late, then 33 namespace declarations")
+        << lateIn("UTF-7") + utf7(namespaces.mid(head.indexOf('\n'))) << "line 36, column 1"
+        << "more than 32 namespace declarations (xmlns) in force at once";
+    QTest::newRow("UTF-16 declaring UTF-8 late")
+        << inUtf16(QString::fromLatin1(lateIn("UTF-8") + "\n" + body + pt + tail), QStringConverter::Utf16LE) << ""
+        << "the file declares the encoding \"UTF-8\", but it is written in "
+           "little-endian UTF-16";
+    QTest::newRow("one byte a character, declaring UTF-16 late")
+        << lateIn("UTF-16") + "\n" + body + pt + tail << ""
+        << "the file declares the encoding \"UTF-16\", but it is written in an encoding of one byte a character";
+    // A start tag far beyond the bounds after each kind of thing a file holds
+    // before one: refused where it begins, before Qt's reader has read it whole.
+    QByteArray hugeTag = "<b";
+    for (int k = 1; k <= 40'000; ++k)
+        hugeTag += " a" + QByteArray::number(k) + "=\"\"";
+    hugeTag += "/>";
+    const QString tooLong = "the tag <b is longer than 16384 characters";
+    const auto tagAfter
+        = [&](const char *before, const char *after) { return head + before + hugeTag + after + "\n" + tail; };
+    const auto columnAfter
+        = [](const char *before) { return QStringLiteral("line 5, column %1").arg(qstrlen(before) + 1); };
+    const std::vector<std::pair<const char *, const char *>> before{
+        {"<place id=\"p1\"><name><text>some text", "</text></name></place>"},
+        {"<place id=\"p1\"><name><text>a &amp; b &lt;", "</text></name></place>"},
+        {"<place id=\"p1\"><name><text>&#60;", "</text></name></place>"},
+        {"<place id=\"p1\"><name><text><![CDATA[a < b]]>", "</text></name></place>"},
+        {"<!-- a comment -->", ""},
+        {"<?tool settings?>", ""},
+        {"<place id=\"p1\"></place>", ""},
+        {"<place id=\"p1\"/>", ""},
+        {"   \t", ""},
+    };
+    for (const auto &[opening, closing] : before)
+        QTest::addRow("a start tag of 40 000 attributes after %s", opening)
+            << tagAfter(opening, closing) << columnAfter(opening) << tooLong;
+    QTest::newRow("a start tag of 40 000 attributes as the root")
+        << "<?xml version=\"1.0\"?>\n<!-- a net -->\n" + QByteArray(hugeTag).replace("<b", "<pnml")
+        << "line 3, column 1"
+        << "the tag <pnml is longer than 16384 characters";
+    QTest::newRow("a start tag of 40 000 attributes after the root")
+        << head + pt + tail + "<!-- done -->\n" + hugeTag << "line 11, column 1" << tooLong;
     QByteArray levels = head;
     for (int level = 4; level <= 129; ++level) // after pnml, net and page
         levels += "<toolspecific>";
@@ -1179,6 +1280,27 @@ void PnmlTest::messageQuotesLittleOfTheFileOnOneLine()
         QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format
                 && c.category() != QChar::Separator_Line && c.category() != QChar::Separator_Paragraph,
             qPrintable(QStringLiteral("U+%1 in the message").arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+}
+
+// Qt's reader is given the text a piece at a time, of a few thousand
+// characters: wherever the root ends, in a piece or at its end, a comment
+// after it is read and an element after it refused, as a reader given the
+// whole text does.
+void PnmlTest::whatFollowsTheRootIsReadWhereverTheRootEnds()
+{
+    const QByteArray net = "<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics>"
+                           "</place><toolspecific tool=\"Another tool\" version=\"1\">";
+    const QByteArray end = "</toolspecific></net></pnml>";
+    for (int padding = 0; padding <= 5'000; ++padding) {
+        const QByteArray document = net + QByteArray(padding, 'x') + end;
+        const auto refused = [&](const QByteArray &after) {
+            const TPnmlResult opened = netFromPnml(document + after, WindowReach);
+            return std::holds_alternative<TPnmlError>(opened);
+        };
+        QVERIFY2(!refused("\n<!-- saved -->\n  "), qPrintable(QStringLiteral("a comment after %1").arg(padding)));
+        QVERIFY2(refused("<pnml/>"), qPrintable(QStringLiteral("an element right after %1").arg(padding)));
+        QVERIFY2(refused("\n<pnml/>"), qPrintable(QStringLiteral("an element on the next line after %1").arg(padding)));
+    }
 }
 
 void PnmlTest::whatIsNoNetFileIsRefusedUnread_data()
