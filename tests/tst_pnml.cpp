@@ -1108,11 +1108,12 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
         << lateIn("UTF-16") + "\n" + body + pt + tail << ""
         << "the file declares the encoding \"UTF-16\", but it is written in an encoding of one byte a character";
     // A start tag far beyond the bounds after each kind of thing a file holds
-    // before one: refused where it begins, before Qt's reader has read it whole.
+    // before one: refused where it begins, before Qt's reader has read it whole
+    // (which would take seconds, and find its last attribute a second a1).
     QByteArray hugeTag = "<b";
     for (int k = 1; k <= 40'000; ++k)
         hugeTag += " a" + QByteArray::number(k) + "=\"\"";
-    hugeTag += "/>";
+    hugeTag += " a1=\"\"/>";
     const QString tooLong = "the tag <b is longer than 16384 characters";
     const auto tagAfter
         = [&](const char *before, const char *after) { return head + before + hugeTag + after + "\n" + tail; };
