@@ -5,7 +5,8 @@
 // the whole visible lattice (a file on the disk the build lies on, saved
 // through QSaveFile as the window saves), and refusing a 50 MiB file, in time
 // and in memory; beside them the largest files that are read whole, and
-// files of at most 4 MiB shaped to keep a reader busy, each read or refused.
+// files of at most 4 MiB shaped to keep a reader busy, each read or refused,
+// those of an encoding declared at the end of a long declaration among them.
 // Ends with the figures that have targets.
 #include "pnml.h"
 
@@ -137,6 +138,22 @@ std::vector<std::pair<Hostile, QByteArray>> hostileFiles()
         namespacesEnd += "</d>";
     }
     namespacesEnd += otherEnd;
+    // An XML declaration as long as it may be, naming its encoding at its
+    // end: UTF-7, which writes markup as letters, digits, + and -.
+    const auto lateDeclaration = [](const QByteArray &encoding) {
+        return "<?xml version=\"1.0\"" + QByteArray(1100, ' ') + "encoding=\"" + encoding + "\"?>";
+    };
+    const auto utf7 = [](QByteArray ascii) {
+        return ascii.replace("<", "+ADw-").replace(">", "+AD4-").replace("=", "+AD0-").replace("\"", "+ACI-");
+    };
+    QByteArray utf16Late;
+    {
+        const QByteArray text = filled(
+            lateDeclaration("UTF-16") + other, [](int k) { return "<x id=\"" + number(k) + "\"/>"; }, most / 2 - 2,
+            otherEnd);
+        utf16Late = QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+                        .encode(QString::fromUtf8(text));
+    }
     QByteArray utf16;
     {
         const QByteArray text = filled(
@@ -199,6 +216,19 @@ std::vector<std::pair<Hostile, QByteArray>> hostileFiles()
                 net + place + "<initialMarking><text>", [](int) { return QByteArray("12\n"); }, most,
                 "</text></initialMarking></place></net></pnml>")},
         {{"Utf16ElementsSkipped", true}, utf16},
+        {{"Utf7DeclaredLateThen40000Attributes", false},
+            lateDeclaration("UTF-7") + utf7(net + "<place id=\"p\"" + attributes(40'000, "a", 0) + "/></net></pnml>")},
+        {{"Utf7DeclaredLateThen33Namespaces", false},
+            lateDeclaration("UTF-7")
+                + utf7(namespaces + "<d xmlns:n32=\"urn:32\" xmlns:n33=\"urn:33\"/>" + namespacesEnd)},
+        {{"Utf7DeclaredLateElementsSkipped", true},
+            filled(
+                lateDeclaration("UTF-7") + utf7(other), [&](int k) { return utf7("<x id=\"" + number(k) + "\"/>"); },
+                most, utf7(otherEnd))},
+        {{"Utf16DeclaredLateElementsSkipped", true}, utf16Late},
+        {{"DeclarationOf4MiBOfWhiteSpace", true},
+            "<?xml version=\"1.0\"" + QByteArray(most - 300, ' ') + "encoding=\"UTF-8\"?>" + net + place
+                + "</place></net></pnml>"},
         {{"Latin1ElementsSkipped", true},
             filled(
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + other,

@@ -1185,6 +1185,15 @@ void PnmlTest::badFileIsRefusedNamingElementAndReason_data()
 <pnml/>
 )") << "line 1, column 1"
                                                     << "a document type declaration";
+    // Refused as a declaration, not for what Qt's reader finds wrong in it.
+    QTest::newRow("parameter entities in an entity's value") << QByteArray(R"(<!DOCTYPE pnml [
+  <!ENTITY % a "aaaaaaaaaaaaaaaa">
+  <!ENTITY % b "&#37;a;&#37;a;&#37;a;&#37;a;&#37;a;&#37;a;&#37;a;&#37;a;">
+  <!ENTITY x "%b;">
+]>
+<pnml>&x;</pnml>
+)") << "line 1, column 1"
+                                                             << "a document type declaration";
     // other.xml beside the file holds a place: were it read, the net would
     // have it and no refusal would name the declaration.
     QTest::newRow("an external entity naming another file")
