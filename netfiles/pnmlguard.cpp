@@ -102,14 +102,20 @@ void TPnmlGuard::noteTokenEnd(QXmlStreamReader::TokenType type)
     m_tokenStart.reset();
 }
 
-QString TPnmlGuard::tagName(qsizetype start) const
+// The name of the tag that begins at start, as much of it as a message shows.
+QStringView TPnmlGuard::nameAt(qsizetype start) const
 {
     qsizetype end = start + 1;
     while (end < m_fed && end - start <= 4 * MostShown && !isXmlSpace(m_text[end]) && m_text[end] != u'/'
         && m_text[end] != u'>' && m_text[end] != u'<' && m_text[end] != u'=' && m_text[end] != u'"'
         && m_text[end] != u'\'')
         ++end;
-    const QStringView name = QStringView(m_text).mid(start + 1, end - start - 1);
+    return QStringView(m_text).mid(start + 1, end - start - 1);
+}
+
+QString TPnmlGuard::tagName(qsizetype start) const
+{
+    const QStringView name = nameAt(start);
     return name.isEmpty() ? QStringLiteral("a tag") : QStringLiteral("the tag <%1").arg(shown(name));
 }
 
@@ -117,6 +123,15 @@ bool TPnmlGuard::refuse(qsizetype at, const QString &reason)
 {
     m_error = TPnmlError{{}, whereIn(m_text, at), reason};
     return false;
+}
+
+bool TPnmlGuard::refuseTooLong(qsizetype start)
+{
+    return refuse(start,
+        tagName(start)
+            + QStringLiteral(" is longer than %1 characters: a PNML tag holds a few short attributes, so the file "
+                             "was not read further")
+                  .arg(PNML_MAX_TAG_LENGTH));
 }
 
 // While Qt waits for more of a token: a document type declaration is refused
@@ -128,11 +143,7 @@ bool TPnmlGuard::pendingWithinBounds()
     if (pending.startsWith(QLatin1String("<!DOCTYPE")))
         return refuse(start, DoctypeReason);
     if (isStartTag(pending) && pending.size() >= PNML_MAX_TAG_LENGTH) // and its '>' still to come
-        return refuse(start,
-            tagName(start)
-                + QStringLiteral(" is longer than %1 characters: a PNML tag holds a few short attributes, so the "
-                                 "file was not read further")
-                      .arg(PNML_MAX_TAG_LENGTH));
+        return refuseTooLong(start);
     return true;
 }
 
@@ -143,17 +154,12 @@ bool TPnmlGuard::tokenWithinBounds(QXmlStreamReader::TokenType type)
     switch (type) {
     case QXmlStreamReader::StartElement: {
         const qsizetype start = nextTokenStart();
-        const QString tag = tagName(start);
         const int declarations = int(m_xml.namespaceDeclarations().size());
         if (m_xml.characterOffset() - start > PNML_MAX_TAG_LENGTH)
-            return refuse(start,
-                tag
-                    + QStringLiteral(" is longer than %1 characters: a PNML tag holds a few short attributes, so the "
-                                     "file was not read further")
-                          .arg(PNML_MAX_TAG_LENGTH));
+            return refuseTooLong(start);
         if (m_xml.attributes().size() + declarations > PNML_MAX_ATTRIBUTES)
             return refuse(start,
-                tag
+                tagName(start)
                     + QStringLiteral(" has more than %1 attributes: a PNML tag holds a few, so the file was not read "
                                      "further")
                           .arg(PNML_MAX_ATTRIBUTES));
@@ -166,7 +172,7 @@ bool TPnmlGuard::tokenWithinBounds(QXmlStreamReader::TokenType type)
                 QStringLiteral("more than %1 namespace declarations (xmlns) in force at once: a PNML file needs "
                                "one or two, so it was not read further")
                     .arg(PNML_MAX_NAMESPACES));
-        m_open.push_back({m_xml.qualifiedName().toString(), start, declarations});
+        m_open.push_back({start, declarations});
         m_inForce += declarations;
         m_rootSeen = true;
         return true;
@@ -218,14 +224,18 @@ void TPnmlGuard::refuseAtTheEnd()
     else
         m_error = TPnmlError{{}, line,
             QStringLiteral("the file ends before <%1>, begun at %2, is closed: the file is cut off")
-                .arg(shown(m_open.back().name), whereIn(m_text, m_open.back().start).section(QLatin1Char(','), 0, 0))};
+                .arg(shown(nameAt(m_open.back().start)),
+                    whereIn(m_text, m_open.back().start).section(QLatin1Char(','), 0, 0))};
 }
 
-// Qt's words, naming the start tag they are about, if any.
+// Qt's words, naming the start tag they are about, if any; a document type
+// declaration is refused as such, whatever Qt finds wrong inside it.
 void TPnmlGuard::refuseAsQtDoes()
 {
-    QString said = shownXmlError(m_xml.errorString());
     const qsizetype start = nextTokenStart();
+    if (QStringView(m_text).mid(start).startsWith(QLatin1String("<!DOCTYPE")))
+        return (void)refuse(start, DoctypeReason); // whatever Qt found wrong in it
+    QString said = shownXmlError(m_xml.errorString());
     if (isStartTag(QStringView(m_text).mid(start, m_fed - start)))
         said = tagName(start) + QStringLiteral(": ") + said;
     m_error = TPnmlError{{}, lineAndColumn(m_xml.lineNumber(), m_xml.columnNumber()),

@@ -45,10 +45,11 @@ private:
     void refuseAtTheEnd();
     void refuseAsQtDoes();
     bool refuse(qsizetype at, const QString &reason);
+    bool refuseTooLong(qsizetype start);
+    QStringView nameAt(qsizetype start) const;
     QString tagName(qsizetype start) const;
 
     struct TOpen {
-        QString name;
         qsizetype start; // where its start tag begins
         int declarations; // of namespaces
     };
