@@ -202,6 +202,12 @@ std::vector<std::pair<Hostile, QByteArray>> hostileFiles()
         {{"CdataSectionOf4MiB", true},
             filled(
                 other + "<![CDATA[", [](int) { return QByteArray(1024, '<'); }, most, "]]>" + otherEnd)},
+        {{"CommentOf4MiB", true},
+            filled(
+                other + "<!--", [](int) { return QByteArray(1024, '<'); }, most, "-->" + otherEnd)},
+        {{"ProcessingInstructionOf4MiB", true},
+            filled(
+                other + "<?tool ", [](int) { return QByteArray(1024, '<'); }, most, "?>" + otherEnd)},
         {{"CharacterReferencesInAName", true},
             filled(
                 net + place + "<name><text>", [](int) { return QByteArray("&#60;"); }, most,

@@ -5,31 +5,36 @@
 
 #include "pnmlmessages.h"
 
-namespace netfiles {
+using namespace netfiles;
 
 namespace {
 
-    // Characters given to Qt's reader at a time: small beside a tag's bound, so
-    // that a tag is measured soon after it passes it.
-    constexpr qsizetype PieceLength = 4096;
+// Characters given to Qt's reader at a time: small beside a tag's bound, so
+// that a tag is measured soon after it passes it. Qt's reader reads a token
+// it had to wait in again from its start: while it waits in the same
+// comment, section or text, each piece is twice the last, so that it reads
+// that token a few times at most, not once a piece.
+constexpr qsizetype PieceLength = 4096;
 
-    bool isXmlSpace(QChar c)
-    {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-    }
+bool isXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
-    // Whether what Qt's reader is in, from where it begins, is a start tag: '<'
-    // and no '!', '?' or '/'.
-    bool isStartTag(QStringView token)
-    {
-        return token.size() >= 2 && token[0] == u'<' && token[1] != u'!' && token[1] != u'?' && token[1] != u'/';
-    }
+// Whether what Qt's reader is in, from where it begins, is a start tag: '<'
+// and no '!', '?' or '/'.
+bool isStartTag(QStringView token)
+{
+    return token.size() >= 2 && token[0] == u'<' && token[1] != u'!' && token[1] != u'?' && token[1] != u'/';
+}
 
-    const QString DoctypeReason = QStringLiteral(
-        "a document type declaration (<!DOCTYPE …>): PNML files have none, and one can expand entities without end or "
-        "name other files, so the file was not read further");
+const QString DoctypeReason = QStringLiteral(
+    "a document type declaration (<!DOCTYPE …>): PNML files have none, and one can expand entities without end or "
+    "name other files, so the file was not read further");
 
 } // namespace
+
+namespace netfiles {
 
 TPnmlGuard::TPnmlGuard(const QString &text)
     : m_text(text)
@@ -40,9 +45,9 @@ TPnmlGuard::TPnmlGuard(const QString &text)
 // reader takes the end of what it has for the end of the document, and
 // would miss what follows. Nor does it end inside a character's surrogate
 // pair.
-void TPnmlGuard::feed()
+void TPnmlGuard::feed(qsizetype length)
 {
-    qsizetype end = std::min(m_text.size(), m_fed + PieceLength);
+    qsizetype end = std::min(m_text.size(), m_fed + length);
     while (end < m_text.size()
         && (m_text[end - 1] == u'>' || isXmlSpace(m_text[end - 1]) || m_text[end - 1].isHighSurrogate()))
         ++end;
@@ -60,7 +65,11 @@ QXmlStreamReader::TokenType TPnmlGuard::readNext()
             if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_fed < m_text.size()) {
                 if (!pendingWithinBounds())
                     return QXmlStreamReader::Invalid;
-                feed();
+                const qsizetype start = nextTokenStart();
+                const bool waitingAgain = start == m_waitingIn && !isStartTag(QStringView(m_text).mid(start, 2));
+                m_piece = waitingAgain ? 2 * m_piece : PieceLength;
+                m_waitingIn = start;
+                feed(m_piece);
                 continue;
             }
             if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)

@@ -37,7 +37,7 @@ public:
     const TPnmlError &error() const { return *m_error; }
 
 private:
-    void feed();
+    void feed(qsizetype length);
     bool pendingWithinBounds();
     bool tokenWithinBounds(QXmlStreamReader::TokenType type);
     void noteTokenEnd(QXmlStreamReader::TokenType type);
@@ -57,6 +57,8 @@ private:
     const QString m_text;
     QXmlStreamReader m_xml;
     qsizetype m_fed = 0; // characters given to Qt so far
+    qsizetype m_piece = 0; // characters given last
+    qsizetype m_waitingIn = -1; // where the token begins that Qt waited in last
     qsizetype m_tokenEnd = 0; // where the last token ended, white space after it included
     std::optional<qsizetype> m_tokenStart; // where the next one begins, once looked for
     std::vector<TOpen> m_open;
