@@ -257,7 +257,8 @@ void EntryTest::programSaysWhyItCannotOpenAFileThenShowsTheEmptyNet_data()
     QTest::newRow("not a net file") << "notes.pnml" << QByteArray("Bring the nets of lesson 3.\n")
                                     << "line 1, column 1: not a PNML file";
     QTest::newRow("a net too large for the window")
-        << "wide.pnml" << QByteArray(SmallNet).replace("x=\"95\"", "x=\"895\"") << "place p2: it lies at (895, 15)";
+        << "wide.pnml" << QByteArray(SmallNet).replace("x=\"95\"", "x=\"895\"")
+        << "place p2: it lies outside the window; the nearest node position is column 12, row 1";
     QTest::newRow("a folder") << "lessons" << QByteArray("folder") << "a folder, not a file";
 }
 
