@@ -21,21 +21,32 @@ QString placeWords(const TPlaceTransitionNet &net, int place)
     return whereWords(net.places[place]);
 }
 
+// "1 token", "2 tokens".
+QString counted(qint64 count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
 QString tokens(qint64 count)
 {
-    return count == 1 ? QStringLiteral("1 token") : QStringLiteral("%1 tokens").arg(count);
+    return counted(count, "token", "tokens");
+}
+
+QString markingsAndEdges(const TAnswers &a)
+{
+    return counted(a.markings, "marking", "markings") + QStringLiteral(" and ")
+        + counted(qint64(a.edges), "edge", "edges");
 }
 
 QString howFar(const TAnswers &a)
 {
-    const QString found = QStringLiteral("%1 markings and %2 edges found").arg(a.markings).arg(a.edges);
+    const QString found = markingsAndEdges(a) + QStringLiteral(" found");
     switch (a.end) {
     case TExplorationEnd::Complete: return {};
     case TExplorationEnd::MarkingLimit:
-        return QStringLiteral("The exploration stopped at the limit of %1 markings: %2, and what it could not decide "
-                              "is left open.")
-            .arg(a.markings)
-            .arg(found);
+        return QStringLiteral("The exploration stopped at its limit of %1: %2, and what it could not decide is left "
+                              "open.")
+            .arg(counted(a.markings, "marking", "markings"), found);
     case TExplorationEnd::MemoryLimit:
         return QStringLiteral("The exploration stopped at its limit of memory: %1, and what it could not decide is "
                               "left open.")
@@ -118,11 +129,9 @@ QStringList answerLines(const TReachabilityGraph &graph)
     QStringList lines;
     if (a.complete())
         lines << (graph.isCoverability()
-                ? QStringLiteral("Coverability graph: %1 markings and %2 edges, where ω stands for a count that "
-                                 "grows without bound.")
-                : QStringLiteral("Reachability graph: %1 markings and %2 edges, every marking the net can reach."))
-                     .arg(a.markings)
-                     .arg(a.edges);
+                ? QStringLiteral("Coverability graph: %1, where ω stands for a count that grows without bound.")
+                : QStringLiteral("Reachability graph: %1, every marking the net can reach."))
+                     .arg(markingsAndEdges(a));
     else
         lines << howFar(a);
 
