@@ -9,7 +9,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// Leaves new elements uninitialised: a block is written before it is read,
+// and the kernel hands out zeroed pages anyway.
+template <class T> struct TUninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = TUninitialisedAllocator<U>;
+    };
+    TUninitialisedAllocator() = default;
+    template <class U> TUninitialisedAllocator(const TUninitialisedAllocator<U> &) { }
+    template <class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template <class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+template <class T> using TBlock = std::vector<T, TUninitialisedAllocator<T>>;
 
 // Values of one type, by index.
 template <class T, int BlockBits = 16> class TBlockArray {
@@ -18,6 +35,9 @@ public:
 
     std::size_t size() const { return m_size; }
     T &operator[](std::size_t i) { return m_blocks[i >> BlockBits][i & (BLOCK - 1)]; }
+    T &back() { return (*this)[m_size - 1]; }
+    void pop_back() { --m_size; }
+    bool empty() const { return m_size == 0; }
     const T &operator[](std::size_t i) const { return m_blocks[i >> BlockBits][i & (BLOCK - 1)]; }
 
     void push_back(T value)
@@ -43,7 +63,7 @@ public:
     }
 
 private:
-    std::vector<std::vector<T>> m_blocks;
+    std::vector<TBlock<T>> m_blocks;
     std::size_t m_size = 0;
 };
 
@@ -90,7 +110,7 @@ public:
     }
 
 private:
-    std::vector<std::vector<std::uint8_t>> m_blocks;
+    std::vector<TBlock<std::uint8_t>> m_blocks;
     std::size_t m_rowBytes = 0;
     std::size_t m_size = 0;
 };

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <deque>
 
+#include <sys/mman.h>
+
 namespace {
 
 constexpr quint64 EMPTY_SLOT = ~quint64(0);
@@ -20,22 +22,10 @@ constexpr quint32 CHECK_EVERY = 256;
 // Markings found between two progress reports.
 constexpr quint32 PROGRESS_EVERY = 1u << 15;
 
-// A row's hash: its bytes eight at a time, then mixed so that every bit of the
-// upper half (which picks the slot and tells rows apart) depends on all of them.
-quint64 hashRow(const std::uint8_t *row, std::size_t n)
+// The last step of a row's hash: every bit of the upper half (which picks the
+// slot and tells rows apart) depends on every bit of the sum.
+quint64 mixed(quint64 h)
 {
-    constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
-    quint64 h = n * K;
-    for (; n >= 8; row += 8, n -= 8) {
-        quint64 word;
-        std::memcpy(&word, row, 8);
-        h = std::rotl((h ^ word) * K, 31);
-    }
-    if (n > 0) {
-        quint64 word = 0;
-        std::memcpy(&word, row, n);
-        h = std::rotl((h ^ word) * K, 31);
-    }
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDULL;
     h ^= h >> 33;
@@ -44,10 +34,72 @@ quint64 hashRow(const std::uint8_t *row, std::size_t n)
     return h;
 }
 
+// A random odd number for each place (splitmix64 of its index).
+quint64 placeKey(int place)
+{
+    quint64 z = quint64(place + 1) * 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return (z ^ (z >> 31)) | 1;
+}
+
+// Rows of up to 32 bytes, the usual size, copied and compared in two fixed
+// pieces that may overlap, which the compiler does in a few instructions
+// rather than a call.
+template <std::size_t Piece> bool copyInPieces(std::uint8_t *to, const std::uint8_t *from, std::size_t n)
+{
+    if (n < Piece || n > 2 * Piece)
+        return false;
+    std::memcpy(to, from, Piece);
+    std::memcpy(to + n - Piece, from + n - Piece, Piece);
+    return true;
+}
+
+void copyRow(void *to, const void *from, std::size_t n)
+{
+    auto *t = static_cast<std::uint8_t *>(to);
+    const auto *f = static_cast<const std::uint8_t *>(from);
+    if (!copyInPieces<16>(t, f, n) && !copyInPieces<8>(t, f, n))
+        std::memcpy(t, f, n);
+}
+
+template <std::size_t Piece> int compareInPieces(const std::uint8_t *a, const std::uint8_t *b, std::size_t n)
+{
+    if (n < Piece || n > 2 * Piece)
+        return -1;
+    return std::memcmp(a, b, Piece) == 0 && std::memcmp(a + n - Piece, b + n - Piece, Piece) == 0;
+}
+
+bool sameRow(const std::uint8_t *a, const std::uint8_t *b, std::size_t n)
+{
+    int same = compareInPieces<16>(a, b, n);
+    if (same < 0)
+        same = compareInPieces<8>(a, b, n);
+    return same < 0 ? std::memcmp(a, b, n) == 0 : same == 1;
+}
+
 // The slot a tag (a hash's upper half) starts looking from, in a table of 2^bits slots.
 std::size_t homeSlot(quint32 tag, int bits)
 {
     return std::size_t(quint32(tag * 0x9E3779B9u) >> (32 - bits));
+}
+
+// A table of 2^bits empty slots. Every lookup lands on a slot at random, so
+// a large table asks the kernel for huge pages: each random slot would
+// otherwise cost a walk of the page tables as well.
+std::vector<quint64> emptyTable(int bits)
+{
+    std::vector<quint64> table;
+    table.reserve(std::size_t(1) << bits);
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t HUGE_PAGE = std::size_t(2) << 20;
+    const auto first = (reinterpret_cast<std::uintptr_t>(table.data()) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const auto last = (reinterpret_cast<std::uintptr_t>(table.data() + table.capacity())) & ~(HUGE_PAGE - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
+    table.assign(std::size_t(1) << bits, EMPTY_SLOT);
+    return table;
 }
 
 template <class C> constexpr quint64 omegaCode()
@@ -150,6 +202,9 @@ private:
         const TPlaceTransitionNet &net = g.m_net;
         g.m_coverability = coverability;
         g.m_low.assign(places, 0);
+        g.m_keys.resize(places);
+        for (int p = 0; p < places; ++p)
+            g.m_keys[p] = placeKey(p);
         quint64 largest = 0;
         for (int p = 0; p < places; ++p) {
             g.m_low[p] = std::min(net.start[p], 0);
@@ -166,7 +221,7 @@ private:
         g.m_expanded = 0;
         g.m_firstEdge.push_back(0);
         g.m_tableBits = MIN_TABLE_BITS;
-        g.m_table.assign(std::size_t(1) << g.m_tableBits, EMPTY_SLOT);
+        g.m_table = emptyTable(g.m_tableBits);
         walkBudget = 256 * quint64(limit) + (quint64(1) << 24);
 
         std::uint8_t *row = g.m_rows.next();
@@ -176,7 +231,7 @@ private:
             writeCode(row, g.m_width, p, quint64(net.start[p] - g.m_low[p]));
             highest[p] = net.start[p];
         }
-        insert(hashRow(row, g.m_rows.rowBytes()), NO_PARENT, 0);
+        insert(g.hashOf(row), NO_PARENT, 0);
     }
 
     Step explore()
@@ -222,7 +277,7 @@ private:
     // Every slot again from the tags alone, or from the rows when they changed.
     void rebuildTable(bool rowsChanged = false)
     {
-        std::vector<quint64> old(std::size_t(1) << g.m_tableBits, EMPTY_SLOT);
+        std::vector<quint64> old = emptyTable(g.m_tableBits);
         old.swap(g.m_table);
         const std::size_t mask = g.m_table.size() - 1;
         auto place = [&](quint32 tag, quint32 index) {
@@ -233,7 +288,7 @@ private:
         };
         if (rowsChanged) {
             for (quint32 m = 0; m < g.m_rows.size(); ++m)
-                place(quint32(hashRow(g.m_rows.row(m), g.m_rows.rowBytes()) >> 32), m);
+                place(quint32(g.hashOf(g.m_rows.row(m)) >> 32), m);
         } else {
             for (const quint64 entry : old)
                 if (entry != EMPTY_SLOT)
@@ -304,7 +359,9 @@ private:
 
     // Expands markings breadth first, from the first one not yet expanded.
     // A marking's edges are kept only once all of them are found, so that a
-    // step that stops part of the way leaves it unexpanded.
+    // step that stops part of the way leaves it unexpanded. Its successors
+    // are made first and their slots of the table fetched ahead, then looked
+    // up: the lookups wait for memory together rather than one by one.
     template <class C, bool Coverability> Step expandAll()
     {
         const TPlaceTransitionNet &net = g.m_net;
@@ -318,6 +375,22 @@ private:
             room[p] = C(std::min<quint64>(quint64(omega) - 1, quint64(qint64(INT_MAX) - g.m_low[p])));
         }
         const std::size_t rowBytes = g.m_rows.rowBytes();
+        const std::size_t rowCounts = rowBytes / sizeof(C) + 1;
+        // The successors of one marking: their rows, hashes and transitions,
+        // and whether a count grew above any found before.
+        std::vector<C> successors(std::size_t(std::max(transitions, 1)) * rowCounts);
+        std::vector<quint64> hashes(transitions);
+        std::vector<int> fired(transitions);
+        std::vector<char> grewAny(transitions);
+        // A row's hash is a sum over its places, so a firing changes it by
+        // the same amount wherever it fires (short of ω).
+        std::vector<quint64> hashChange(transitions, 0);
+        for (int t = 0; t < transitions; ++t) {
+            for (int p : net.inputs[t])
+                hashChange[t] -= g.m_keys[p];
+            for (int p : net.outputs[t])
+                hashChange[t] += g.m_keys[p];
+        }
 
         for (; g.m_expanded < g.m_rows.size(); ++g.m_expanded) {
             const quint32 m = g.m_expanded;
@@ -330,12 +403,10 @@ private:
             const std::size_t firstEdge = g.m_targets.size();
             if (firstEdge >= std::numeric_limits<quint32>::max() - std::size_t(transitions))
                 return Step::MemoryLimit;
-            const auto rollBack = [&] {
-                g.m_targets.truncate(firstEdge);
-                g.m_transitions.truncate(firstEdge);
-            };
             // Stays put as rows are added: blocks never move.
             const C *from = reinterpret_cast<const C *>(g.m_rows.row(m));
+            const quint64 sum = Coverability ? 0 : g.hashSum(g.m_rows.row(m));
+            int found = 0;
             for (int t = 0; t < transitions; ++t) {
                 const std::vector<int> &inputs = net.inputs[t];
                 bool enabled = true;
@@ -343,25 +414,21 @@ private:
                     enabled &= from[p] >= need[p];
                 if (!enabled)
                     continue;
-                C *to = reinterpret_cast<C *>(g.m_rows.next());
-                std::memcpy(to, from, rowBytes);
+                C *to = successors.data() + std::size_t(found) * rowCounts;
+                copyRow(to, from, rowBytes);
                 for (int p : inputs)
                     if (!Coverability || to[p] != omega)
                         --to[p];
-                bool grew = false; // a count above any found before
+                bool grew = false;
                 for (int p : net.outputs[t]) {
                     if (Coverability && to[p] == omega)
                         continue;
                     if (to[p] >= room[p]) {
-                        if (qint64(to[p]) + g.m_low[p] < INT_MAX) {
-                            rollBack();
+                        if (qint64(to[p]) + g.m_low[p] < INT_MAX)
                             return Step::Widen;
-                        }
                         // Past 2 147 483 647: unbounded, as a P/T net has it.
-                        if (!Coverability) {
-                            rollBack();
+                        if (!Coverability)
                             return Step::Unbounded;
-                        }
                         to[p] = omega;
                         continue;
                     }
@@ -370,28 +437,35 @@ private:
                 }
                 if (Coverability)
                     accelerate(to, m);
-                const quint64 hash = hashRow(reinterpret_cast<const std::uint8_t *>(to), rowBytes);
-                quint32 target = g.lookUp(reinterpret_cast<const std::uint8_t *>(to), hash);
+                hashes[found]
+                    = Coverability ? g.hashOf(reinterpret_cast<const std::uint8_t *>(to)) : mixed(sum + hashChange[t]);
+                __builtin_prefetch(&g.m_table[homeSlot(quint32(hashes[found] >> 32), g.m_tableBits)]);
+                fired[found] = t;
+                grewAny[found] = grew;
+                ++found;
+            }
+            for (int k = 0; k < found; ++k) {
+                const C *to = successors.data() + std::size_t(k) * rowCounts;
+                quint32 target = g.lookUp(reinterpret_cast<const std::uint8_t *>(to), hashes[k]);
                 if (target == NO_PARENT) {
-                    if (!Coverability && grew && coversAncestor(to, m))
+                    if (!Coverability && grewAny[k] && coversAncestor(to, m))
                         return Step::Unbounded;
                     if (g.m_rows.size() >= limit) {
-                        rollBack();
+                        g.m_targets.truncate(firstEdge);
+                        g.m_transitions.truncate(firstEdge);
                         return Step::MarkingLimit;
                     }
                     for (int p = 0; p < places; ++p)
-                        if (to[p] == omega)
-                            highest[p] = OMEGA;
-                        else
-                            highest[p] = std::max(highest[p], qint64(to[p]) + g.m_low[p]);
-                    target = insert(hash, m, t);
+                        highest[p] = to[p] == omega ? OMEGA : std::max(highest[p], qint64(to[p]) + g.m_low[p]);
+                    copyRow(g.m_rows.next(), to, rowBytes);
+                    target = insert(hashes[k], m, fired[k]);
                     if (target + 1 >= nextProgress && options.progress) {
                         options.progress(target + 1);
                         nextProgress += PROGRESS_EVERY;
                     }
                 }
                 g.m_targets.push_back(target);
-                g.m_transitions.push_back(quint8(t));
+                g.m_transitions.push_back(quint8(fired[k]));
             }
             g.m_firstEdge.push_back(quint32(g.m_targets.size()));
         }
@@ -427,8 +501,8 @@ private:
                 a.deadTransitions = deadTransitions();
             return;
         }
-        if (a.complete() && !components())
-            a.end = TExplorationEnd::Cancelled; // while finding the components
+        if (a.complete() && !livenessAndReversibility())
+            a.end = TExplorationEnd::Cancelled; // while finding them
         if (someAboveOne)
             a.safe = false;
         if (const std::optional<quint32> dead = firstDeadMarking())
@@ -479,77 +553,180 @@ private:
         return dead;
     }
 
-    // The strongly connected components (Tarjan's, without recursion): the
-    // live transitions are those on edges in every terminal component, and
-    // the net is reversible when there is one component. False if cancelled.
+    // The live transitions and whether the net is reversible, from the
+    // components of the graph; the two common cases need none. False if
+    // cancelled.
+    bool livenessAndReversibility()
+    {
+        TAnswers &a = g.m_answers;
+        if (firstDeadMarking()) {
+            // A dead marking is a component of its own that nothing leaves and
+            // where nothing fires, and the start cannot be reached from it
+            // unless it is the start, and the only marking.
+            a.liveTransitions = std::vector<int>{};
+            a.reversible = g.markingCount() == 1;
+            return true;
+        }
+        switch (everyMarkingLeadsToTheStart()) {
+        case Leads::Cancelled: return false;
+        case Leads::Yes: {
+            // One component: every transition that fires somewhere can fire
+            // again from everywhere.
+            std::vector<int> live;
+            std::vector<int> dead = deadTransitions();
+            for (int t = 0; t < int(g.m_net.transitions.size()); ++t)
+                if (!std::ranges::binary_search(dead, t))
+                    live.push_back(t);
+            a.liveTransitions = live;
+            a.reversible = true;
+            return true;
+        }
+        case Leads::NotFound: break;
+        }
+        return components();
+    }
+
+    enum class Leads { Yes, NotFound, Cancelled };
+
+    // Whether the start can be reached from every marking, found by a few
+    // passes over the edges in order (one bit a marking, which stays in the
+    // cache; the edges are read front to back): a marking reaches the start
+    // when one of its edges leads to a marking that does. Each pass goes the
+    // other way round; NotFound when a few passes have not shown it.
+    Leads everyMarkingLeadsToTheStart()
+    {
+        const quint32 n = g.markingCount();
+        std::vector<quint64> reaches((n + 63) / 64, 0);
+        const auto has = [&](quint32 m) { return (reaches[m / 64] >> (m % 64)) & 1; };
+        reaches[0] = 1; // the start
+        quint32 found = 1;
+        const auto pass = [&](quint32 m) {
+            if (has(m))
+                return;
+            for (quint64 e = g.m_firstEdge[m]; e < g.m_firstEdge[m + 1]; ++e)
+                if (has(g.m_targets[e])) {
+                    reaches[m / 64] |= quint64(1) << (m % 64);
+                    ++found;
+                    return;
+                }
+        };
+        constexpr int PASSES = 8;
+        for (int k = 0; k < PASSES && found < n; ++k) {
+            if (cancelled())
+                return Leads::Cancelled;
+            const quint32 before = found;
+            if (k % 2 == 0)
+                for (quint32 m = 1; m < n; ++m)
+                    pass(m);
+            else
+                for (quint32 m = n - 1; m > 0; --m)
+                    pass(m);
+            if (found == before)
+                break;
+        }
+        return found == n ? Leads::Yes : Leads::NotFound;
+    }
+
+    // The strongly connected components, by Pearce's form of Tarjan's
+    // algorithm (one number a marking) and without recursion: a million
+    // markings would overflow the stack. The live transitions are those on
+    // edges in every terminal component, and the net is reversible when
+    // there is one component. False if cancelled.
     bool components()
     {
         const quint32 n = g.markingCount();
         const int transitions = int(g.m_net.transitions.size());
-        constexpr quint32 UNSEEN = 0, DONE = ~quint32(0);
-        std::vector<quint32> number(n, UNSEEN), low(n, 0);
-        std::vector<quint32> stack; // markings whose component is open
+        // 0 for a marking not yet visited; while its component is open, the
+        // least visit number it reaches; once closed, its component's number,
+        // counted down from n so that it is above every visit number.
+        std::vector<quint32> rindex(n, 0);
+        TBlockArray<quint32> open; // markings visited whose component is not closed
         struct Frame {
             quint32 marking;
             quint32 edge; // the next edge to follow
+            bool root; // no edge has led below its visit number yet
         };
-        std::vector<Frame> calls;
-        quint32 counter = 0, componentCount = 0;
-        std::vector<bool> live(transitions, true);
-        std::vector<bool> inComponent(transitions);
+        TBlockArray<Frame, 12> calls;
+        quint32 visits = 1, component = n, components = 0;
+        std::vector<bool> live(transitions, true), inComponent(transitions);
         quint64 steps = 0;
 
-        for (quint32 root = 0; root < n; ++root) {
-            if (number[root] != UNSEEN)
+        const auto visit = [&](quint32 v) {
+            rindex[v] = visits++;
+            calls.push_back({v, quint32(g.m_firstEdge[v]), true});
+            // What its edges lead to is asked next: fetched together, not
+            // one wait at a time.
+            for (quint64 e = g.m_firstEdge[v]; e < g.m_firstEdge[v + 1]; ++e)
+                __builtin_prefetch(&rindex[g.m_targets[e]]);
+        };
+        for (quint32 start = 0; start < n; ++start) {
+            if (rindex[start] != 0)
                 continue;
-            number[root] = low[root] = ++counter;
-            stack.push_back(root);
-            calls.push_back({root, quint32(g.firstEdge(root))});
+            visit(start);
             while (!calls.empty()) {
                 if (++steps % (1u << 16) == 0 && cancelled())
                     return false;
                 Frame &f = calls.back();
                 const quint32 v = f.marking;
-                if (f.edge < g.firstEdge(v + 1)) {
-                    const quint32 w = g.m_targets[f.edge++];
-                    if (number[w] == UNSEEN) {
-                        number[w] = low[w] = ++counter;
-                        stack.push_back(w);
-                        calls.push_back({w, quint32(g.firstEdge(w))});
-                    } else if (number[w] != DONE) {
-                        low[v] = std::min(low[v], number[w]);
+                if (f.edge < g.m_firstEdge[v + 1]) {
+                    const quint32 w = g.m_targets[f.edge];
+                    if (rindex[w] == 0) {
+                        visit(w); // f is followed again on return
+                        continue;
+                    }
+                    ++f.edge;
+                    if (rindex[w] < rindex[v]) {
+                        rindex[v] = rindex[w];
+                        f.root = false;
                     }
                     continue;
                 }
+                const bool root = f.root;
                 calls.pop_back();
-                if (!calls.empty())
-                    low[calls.back().marking] = std::min(low[calls.back().marking], low[v]);
-                if (low[v] != number[v])
-                    continue;
-                // v roots a component: its members are on the stack from v up.
-                // Every component it leads to is closed already, so it is
-                // terminal when no edge leaves it.
-                ++componentCount;
-                auto members = stack.end();
-                do
-                    --members;
-                while (*members != v);
-                for (auto it = members; it != stack.end(); ++it)
-                    number[*it] = DONE, low[*it] = componentCount;
-                const auto inside = [&](quint64 e) { return low[g.m_targets[e]] == componentCount; };
-                bool terminal = true;
-                for (auto it = members; it != stack.end() && terminal; ++it)
-                    for (quint64 e = g.firstEdge(*it); e < g.firstEdge(*it + 1) && terminal; ++e)
-                        terminal = number[g.m_targets[e]] == DONE && inside(e);
-                if (terminal) {
-                    std::fill(inComponent.begin(), inComponent.end(), false);
-                    for (auto it = members; it != stack.end(); ++it)
-                        for (quint64 e = g.firstEdge(*it); e < g.firstEdge(*it + 1); ++e)
-                            inComponent[g.m_transitions[e]] = true;
-                    for (int t = 0; t < transitions; ++t)
-                        live[t] = live[t] && inComponent[t];
+                if (!root) {
+                    open.push_back(v);
+                } else {
+                    // v closes a component: v and the open markings visited
+                    // after it. Every component it leads to is closed already,
+                    // so it is terminal when no edge leaves it.
+                    --component;
+                    ++components;
+                    std::size_t first = open.size();
+                    while (first > 0 && rindex[open[first - 1]] >= rindex[v])
+                        --first;
+                    rindex[v] = component;
+                    for (std::size_t k = first; k < open.size(); ++k)
+                        rindex[open[k]] = component;
+                    visits -= quint32(open.size() - first) + 1;
+                    const auto edgesOf = [&](quint32 u, auto each) {
+                        for (quint64 e = g.m_firstEdge[u]; e < g.m_firstEdge[u + 1]; ++e)
+                            if (!each(e))
+                                return false;
+                        return true;
+                    };
+                    const auto staysInside = [&](quint64 e) { return rindex[g.m_targets[e]] == component; };
+                    bool terminal = edgesOf(v, staysInside);
+                    for (std::size_t k = first; k < open.size() && terminal; ++k)
+                        terminal = edgesOf(open[k], staysInside);
+                    if (terminal) {
+                        std::fill(inComponent.begin(), inComponent.end(), false);
+                        const auto mark = [&](quint64 e) { return inComponent[g.m_transitions[e]] = true; };
+                        edgesOf(v, mark);
+                        for (std::size_t k = first; k < open.size(); ++k)
+                            edgesOf(open[k], mark);
+                        for (int t = 0; t < transitions; ++t)
+                            live[t] = live[t] && inComponent[t];
+                    }
+                    open.truncate(first);
                 }
-                stack.erase(members, stack.end());
+                if (!calls.empty()) {
+                    Frame &parent = calls.back();
+                    ++parent.edge;
+                    if (rindex[v] < rindex[parent.marking]) {
+                        rindex[parent.marking] = rindex[v];
+                        parent.root = false;
+                    }
+                }
             }
         }
         std::vector<int> liveTransitions;
@@ -557,7 +734,7 @@ private:
             if (live[t])
                 liveTransitions.push_back(t);
         g.m_answers.liveTransitions = liveTransitions;
-        g.m_answers.reversible = componentCount == 1;
+        g.m_answers.reversible = components == 1;
         return true;
     }
 };
@@ -572,9 +749,30 @@ quint32 TReachabilityGraph::lookUp(const std::uint8_t *row, quint64 hash) const
         const quint64 entry = m_table[slot];
         if (entry == EMPTY_SLOT)
             return NO_PARENT;
-        if (quint32(entry >> 32) == tag && std::memcmp(m_rows.row(quint32(entry)), row, m_rows.rowBytes()) == 0)
+        if (quint32(entry >> 32) == tag && sameRow(m_rows.row(quint32(entry)), row, m_rows.rowBytes()))
             return quint32(entry);
     }
+}
+
+quint64 TReachabilityGraph::hashSum(const std::uint8_t *row) const
+{
+    quint64 sum = 0;
+    switch (m_width) {
+    case 1:
+        for (int p = 0; p < int(m_keys.size()); ++p)
+            sum += row[p] * m_keys[p];
+        break;
+    default:
+        for (int p = 0; p < int(m_keys.size()); ++p)
+            sum += readCode(row, m_width, p) * m_keys[p];
+        break;
+    }
+    return sum;
+}
+
+quint64 TReachabilityGraph::hashOf(const std::uint8_t *row) const
+{
+    return mixed(hashSum(row));
 }
 
 qint64 TReachabilityGraph::count(quint32 marking, int place) const
@@ -589,11 +787,6 @@ std::vector<qint64> TReachabilityGraph::marking(quint32 marking) const
     for (int p = 0; p < int(counts.size()); ++p)
         counts[p] = count(marking, p);
     return counts;
-}
-
-quint64 TReachabilityGraph::firstEdge(quint32 marking) const
-{
-    return m_firstEdge[std::min(marking, m_expanded)];
 }
 
 std::vector<TEdge> TReachabilityGraph::edges(quint32 marking) const
@@ -638,7 +831,7 @@ std::optional<quint32> TReachabilityGraph::find(std::span<const int> counts) con
             return std::nullopt; // no marking of the graph holds it
         writeCode(row.data(), m_width, p, quint64(code));
     }
-    const quint32 found = lookUp(row.data(), hashRow(row.data(), row.size()));
+    const quint32 found = lookUp(row.data(), hashOf(row.data()));
     return found == NO_PARENT ? std::nullopt : std::optional<quint32>(found);
 }
 

@@ -17,6 +17,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -129,7 +130,7 @@ public:
     std::vector<TEdge> edges(quint32 marking) const;
     // The same one at a time, for walking large graphs: edges
     // firstEdge(m) .. firstEdge(m + 1) - 1 leave m.
-    quint64 firstEdge(quint32 marking) const;
+    quint64 firstEdge(quint32 marking) const { return m_firstEdge[std::min(marking, m_expanded)]; }
     quint32 edgeTarget(quint64 edge) const { return m_targets[edge]; }
     int edgeTransition(quint64 edge) const { return m_transitions[edge]; }
     bool isDead(quint32 marking) const { return isExpanded(marking) && firstEdge(marking) == firstEdge(marking + 1); }
@@ -160,6 +161,9 @@ private:
 
     // The marking whose row equals this one, or all ones.
     quint32 lookUp(const std::uint8_t *row, quint64 hash) const;
+    // A row's hash: the sum of its codes each times its place's key, mixed.
+    quint64 hashSum(const std::uint8_t *row) const;
+    quint64 hashOf(const std::uint8_t *row) const;
 
     TPlaceTransitionNet m_net;
     TAnswers m_answers;
@@ -167,6 +171,7 @@ private:
     // Each count is kept as its distance above the place's lowest possible
     // count (the lower of its start and 0) in m_width bytes; all ones is ω.
     std::vector<qint64> m_low;
+    std::vector<quint64> m_keys; // for each place, an odd number to hash by
     int m_width = 1;
     TRowStore m_rows;
     // 64-bit slots: the upper half a row's hash, the lower its index; all ones
