@@ -207,6 +207,14 @@ void AnalysisTest::answersAreThoseWorkedOutByHand_data()
         "bounds": {"1,1": 1, "3,1": 1, "4,2": 1}, "safe": true,
         "deadlocks": 0, "shortestToDeadlock": null, "deadTransitions": [],
         "liveTransitions": ["4,1", "3,2"], "reversible": false})");
+    // The start chooses one of two rings for good: two terminal components
+    // that share no transition, so none is live.
+    QTest::newRow("a choice between two rings for good")
+        << Picture{"  T<1>T", "  v   v", "T>o   o>T", "^ v   ^ v", "o<T   T<o"} << Counts{} << QByteArray(R"({
+        "markings": 5, "edges": 6, "complete": true, "bounded": true,
+        "bounds": {"3,1": 1, "2,2": 1, "4,2": 1, "1,3": 1, "5,3": 1}, "safe": true,
+        "deadlocks": 0, "shortestToDeadlock": null, "deadTransitions": [],
+        "liveTransitions": [], "reversible": false})");
     // The answers of the mutual exclusion and the ring with 1 token.
     QTest::newRow("arrows between two places change nothing")
         << Picture{"    1", "   zvq", "  T>o>T", "   q^z", "    1", "   zvq", "  T>o>T", "   q z", "    1"} << Counts{}
