@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,6 +70,15 @@ qint64 threadCpuNs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// User and system time of the child processes ended and waited for.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long statusKib(const char *key)
@@ -120,6 +130,7 @@ QString theRingFile;
 void BM_analyseProcess(benchmark::State &state)
 {
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../window/petrinet");
+    const double cpuBefore = childrenCpuSeconds();
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -132,6 +143,8 @@ void BM_analyseProcess(benchmark::State &state)
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
+    // On a machine shared with others, what the program itself ran.
+    state.counters["process_cpu_ms"] = (childrenCpuSeconds() - cpuBefore) * 1e3 / double(state.iterations());
 }
 BENCHMARK(BM_analyseProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -242,7 +255,7 @@ int main(int argc, char *argv[])
         figureOf(reporter, "BM_exploreRing", "bytes_per_marking"), "bytes", 100, false);
     printTarget("bytes a marking, the whole process's peak resident memory",
         peak.afterKib < 0 ? -1 : peak.afterKib * 1024.0 / RingMarkings, "bytes", 100, false);
-    std::printf("figure  petrinet --analyse on the ring's file, the whole process: %.0f ms\n",
-        figureOf(reporter, "BM_analyseProcess", "ms"));
+    std::printf("figure  petrinet --analyse on the ring's file, the whole process: %.0f ms wall, %.0f ms CPU\n",
+        figureOf(reporter, "BM_analyseProcess", "ms"), figureOf(reporter, "BM_analyseProcess", "process_cpu_ms"));
     return 0;
 }
