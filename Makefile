@@ -14,8 +14,9 @@ BUILD_PACKAGES = cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts
 # shared-mime-info: the packaging check builds a MIME database with the net files' type.
 # librsvg2-bin, poppler-utils: other programs' renderers of the SVG and PDF pictures, which the tests compare with the window.
 # libxml2-utils: xmllint checks the net files written against the grammar in tests/ptnet.rng.
+# graphviz: its dot checks the graphs that petrinet --analyse --dot writes.
 TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info \
-	librsvg2-bin poppler-utils libxml2-utils
+	librsvg2-bin poppler-utils libxml2-utils graphviz
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
 # dependencies, CPack finds the executables to read with file, and lintian
 # checks the result.

@@ -64,12 +64,6 @@ QString capitalised(QString words)
     return words;
 }
 
-// "column 3, row 2", as a name ends.
-QString whereWords(NodePos n)
-{
-    return QStringLiteral("column %1, row %2").arg(n.I).arg(n.J);
-}
-
 QString kindNoun(TItemState kind)
 {
     switch (kind) {
@@ -87,6 +81,11 @@ QString kindWords(TItemState kind, int value)
 }
 
 } // namespace
+
+QString whereWords(NodePos n)
+{
+    return QStringLiteral("column %1, row %2").arg(n.I).arg(n.J);
+}
 
 // "arrow right, columns 1 to 2, row 1", "no arrow, columns 1 and 2, rows 1 and 2".
 QString arrowWords(CellPos p, int code)

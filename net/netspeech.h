@@ -12,6 +12,9 @@
 
 #include <QString>
 
+// Where a node is, as a name ends: "column 3, row 2".
+QString whereWords(NodePos n);
+
 // "place, 2 tokens, column 3, row 1", "arrow right, columns 1 to 2, row 1",
 // "no arrow, columns 1 and 2, rows 1 and 2"; in run mode a transition says
 // whether it can fire.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "commandline.h"
 #include "tform1.h"
 
 #include <QApplication>
@@ -22,6 +23,9 @@ static QString fileArgument(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // Before any QApplication: the command line needs no display.
+    if (wantsCommandLine(argc, argv))
+        return runCommandLine(argc, argv);
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
     app.setWindowIcon(QIcon(QStringLiteral(":/resources/petrinet.png"))); // MAINICON
