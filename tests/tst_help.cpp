@@ -115,6 +115,9 @@ public:
     // F1, and the help window it shows; null, failing the test, without one.
     THelpWindow *openHelp()
     {
+        // A window manager makes the window active a moment after it shows;
+        // until then its keys are nobody's.
+        waitForActiveWindow(&form);
         key(Qt::Key_F1);
         THelpWindow *help = form.helpWindow();
         if (!help || !QTest::qWaitForWindowExposed(help)) {
@@ -144,6 +147,7 @@ class HelpTest : public QObject {
 private slots:
     void f1ShowsTheManualBesideTheWindowWithTheKeyboardInItsText_data();
     void f1ShowsTheManualBesideTheWindowWithTheKeyboardInItsText();
+    void openingTheHelpMovesNoCaretThatAScreenReaderWouldHear();
     void findGoesFromPlaceToPlaceAndRoundPastTheEnd_data();
     void findGoesFromPlaceToPlaceAndRoundPastTheEnd();
     void findSaysWhenTheTextOccursNowhere();
@@ -206,6 +210,21 @@ void HelpTest::f1ShowsTheManualBesideTheWindowWithTheKeyboardInItsText()
     if (programPlacesWindows() && frame.right() + help->frameGeometry().width() + 8 < available.right())
         QVERIFY2(help->frameGeometry().left() > frame.right(),
             qPrintable(QStringLiteral("%1 beside %2").arg(help->frameGeometry().left()).arg(frame.right())));
+}
+
+// A screen reader hears every move of the caret; the manual read into the
+// text in place moved it for each piece of text, hundreds of times, and kept
+// Orca busy for seconds before it could say that the help had opened.
+void HelpTest::openingTheHelpMovesNoCaretThatAScreenReaderWouldHear()
+{
+    Help w;
+    ScreenReader reader;
+    static int moves = 0;
+    moves = 0;
+    QAccessible::installUpdateHandler(
+        [](QAccessibleEvent *event) { moves += event->type() == QAccessible::TextCaretMoved; });
+    QVERIFY(w.openHelp());
+    QVERIFY2(moves <= 1, qPrintable(QStringLiteral("%1 moves of the caret").arg(moves)));
 }
 
 void HelpTest::findGoesFromPlaceToPlaceAndRoundPastTheEnd_data()

@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,8 +44,11 @@ THelpWindow::THelpWindow(QWidget *window)
     , m_notFound(new QLabel(QStringLiteral("Not found"), this))
 {
     setWindowTitle(QStringLiteral("Petri net simulator help"));
-    manual::read(*m_text->document(), manual::markdown());
-    m_text->moveCursor(QTextCursor::Start); // reading the text leaves it at the end
+    // Read before it is shown: read in place, each piece of text would move
+    // the caret, and a screen reader would hear every move.
+    auto *manualText = new QTextDocument(m_text);
+    manual::read(*manualText, manual::markdown());
+    m_text->setDocument(manualText);
     // The caret moves with the keys, and a screen reader reads where it goes.
     m_text->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     m_text->setOpenLinks(false);
@@ -90,10 +95,15 @@ THelpWindow::THelpWindow(QWidget *window)
     m_text->setFocus();
 }
 
+// The text is selected once a screen reader has heard the field take the
+// keyboard: Orca takes a selection made first for the move of the keyboard,
+// and then says nothing of the field. (Given the keyboard by a shortcut, the
+// field would select its text first.)
 void THelpWindow::goToFindField()
 {
-    m_find->setFocus(Qt::ShortcutFocusReason);
-    m_find->selectAll();
+    m_find->setFocus(Qt::OtherFocusReason);
+    if (!m_find->text().isEmpty())
+        QTimer::singleShot(0, m_find, &QLineEdit::selectAll);
 }
 
 bool THelpWindow::findNext(bool backwards)
