@@ -22,7 +22,27 @@ QRect withMargin(const QRect &r)
     return r.adjusted(-1, -1, 1, 1);
 }
 
+constexpr TNetKey NetKeys[] = {
+    {Qt::Key_Left, TNetKeyAction::Left},
+    {Qt::Key_Right, TNetKeyAction::Right},
+    {Qt::Key_Up, TNetKeyAction::Up},
+    {Qt::Key_Down, TNetKeyAction::Down},
+    {Qt::Key_Home, TNetKeyAction::RowStart},
+    {Qt::Key_End, TNetKeyAction::RowEnd},
+    {Qt::CTRL | Qt::Key_Home, TNetKeyAction::FirstPosition},
+    {Qt::CTRL | Qt::Key_End, TNetKeyAction::LastPosition},
+    {Qt::Key_Space, TNetKeyAction::LeftClick},
+    {Qt::Key_Plus, TNetKeyAction::LeftClick},
+    {Qt::Key_Minus, TNetKeyAction::RightClick},
+    {Qt::Key_Delete, TNetKeyAction::RightClick},
+};
+
 } // namespace
+
+std::span<const TNetKey> TNetView::keys()
+{
+    return NetKeys;
+}
 
 TNetView::TNetView(QWidget *parent)
     : QWidget(parent)
@@ -211,31 +231,30 @@ void TNetView::route(const QMouseEvent *event)
 
 // Arrows, Home and End move the cursor over the positions a click can reach;
 // Space and Plus act there as a left click does, Minus and Delete as a right
-// click. Anything else, Enter and Escape among them, is the window's.
+// click (keys()). Anything else, Enter and Escape among them, is the window's.
 void TNetView::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const bool control = modifiers == Qt::ControlModifier && (key == Qt::Key_Home || key == Qt::Key_End);
-    if (modifiers != Qt::NoModifier && !control) {
+    const QKeyCombination pressed(
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier), Qt::Key(event->key()));
+    const auto key = std::ranges::find(NetKeys, pressed, &TNetKey::keys);
+    if (key == std::ranges::end(NetKeys)) {
         QWidget::keyPressEvent(event);
         return;
     }
     const QSize last = reach();
     CellPos to = m_cursor;
     Qt::MouseButton button = Qt::NoButton;
-    switch (key) {
-    case Qt::Key_Left: to.c = std::max(1, to.c - 1); break;
-    case Qt::Key_Right: to.c = std::min(last.width(), to.c + 1); break;
-    case Qt::Key_Up: to.r = std::max(1, to.r - 1); break;
-    case Qt::Key_Down: to.r = std::min(last.height(), to.r + 1); break;
-    case Qt::Key_Home: to = control ? CellPos{1, 1} : CellPos{1, to.r}; break;
-    case Qt::Key_End: to = control ? CellPos{last.width(), last.height()} : CellPos{last.width(), to.r}; break;
-    case Qt::Key_Space:
-    case Qt::Key_Plus: button = Qt::LeftButton; break;
-    case Qt::Key_Minus:
-    case Qt::Key_Delete: button = Qt::RightButton; break;
-    default: QWidget::keyPressEvent(event); return;
+    switch (key->action) {
+    case TNetKeyAction::Left: to.c = std::max(1, to.c - 1); break;
+    case TNetKeyAction::Right: to.c = std::min(last.width(), to.c + 1); break;
+    case TNetKeyAction::Up: to.r = std::max(1, to.r - 1); break;
+    case TNetKeyAction::Down: to.r = std::min(last.height(), to.r + 1); break;
+    case TNetKeyAction::RowStart: to = CellPos{1, to.r}; break;
+    case TNetKeyAction::RowEnd: to = CellPos{last.width(), to.r}; break;
+    case TNetKeyAction::FirstPosition: to = CellPos{1, 1}; break;
+    case TNetKeyAction::LastPosition: to = CellPos{last.width(), last.height()}; break;
+    case TNetKeyAction::LeftClick: button = Qt::LeftButton; break;
+    case TNetKeyAction::RightClick: button = Qt::RightButton; break;
     }
     event->accept();
     if (button == Qt::NoButton)

@@ -13,14 +13,37 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <span>
+
 class QKeyEvent;
 class QMouseEvent;
+
+// What a key does on the net.
+enum class TNetKeyAction {
+    Left,
+    Right,
+    Up,
+    Down,
+    RowStart,
+    RowEnd,
+    FirstPosition,
+    LastPosition,
+    LeftClick,
+    RightClick
+};
+struct TNetKey {
+    QKeyCombination keys; // Shift and the keypad aside: Plus is typed with Shift on many keyboards
+    TNetKeyAction action;
+};
 
 class TNetView : public QWidget {
     Q_OBJECT
 
 public:
     explicit TNetView(QWidget *parent = nullptr);
+
+    // Every key the net acts on, in one place; any other key is the window's.
+    static std::span<const TNetKey> keys();
 
     // The net to draw, whole, also after it was replaced; the view keeps no
     // copy of it.

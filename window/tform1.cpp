@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QUndoView>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <cstdlib>
@@ -38,6 +39,41 @@ const QString NothingMoreToUndo = QStringLiteral("Nothing more to undo in this r
 const QString NothingMoreToRedo = QStringLiteral("Nothing more to redo in this run");
 const QString AutoRunStarted = QStringLiteral("Auto run started");
 const QString AutoRunStopped = QStringLiteral("Auto run stopped");
+
+// What a click on the net does in each mode, as a tooltip and at length
+// for Shift+F1.
+QString netTip(TNetMode mode)
+{
+    switch (mode) {
+    case TNetMode::ItemTypes: return QStringLiteral("A click on a node turns it into the next kind");
+    case TNetMode::PlaceValues:
+        return QStringLiteral("A left click on a place adds a token, a right click takes one away");
+    case TNetMode::Run: return QStringLiteral("A click on a blue transition fires it");
+    }
+    return {};
+}
+
+QString netWhatsThis(TNetMode mode)
+{
+    const QString keys = QStringLiteral(
+        " A left click between two nodes turns the arrow there. From the keyboard, the arrow keys move the cursor, "
+        "Space acts as a left click and Minus as a right click.");
+    switch (mode) {
+    case TNetMode::ItemTypes:
+        return QStringLiteral("The net, editing item types. A click on a node, with any mouse button, turns it into "
+                              "the next kind: empty, place, transition, and empty again.")
+            + keys;
+    case TNetMode::PlaceValues:
+        return QStringLiteral("The net, editing place values. A left click on a place adds a token, a right click "
+                              "takes one away.")
+            + keys;
+    case TNetMode::Run:
+        return QStringLiteral("The net, running. A click on a blue transition fires it: one token leaves each input "
+                              "place and one arrives in each output place.")
+            + keys;
+    }
+    return {};
+}
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
@@ -63,9 +99,14 @@ bool boxOpen()
     return QApplication::activeModalWidget() != nullptr;
 }
 
+bool isEnterKey(int key)
+{
+    return std::ranges::find(TForm1::EnterKeys, key) != TForm1::EnterKeys.end();
+}
+
 bool isEnter(const QKeyEvent *event)
 {
-    const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool key = isEnterKey(event->key());
     return key && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat();
 }
 
@@ -170,14 +211,15 @@ void TForm1::setUpKeys()
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_S}, &TForm1::FileSaveAsClick);
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_E}, &TForm1::FileExportClick);
     shortcut({Qt::CTRL | Qt::Key_Q}, &TForm1::BitBtn1Click);
-    // The history's keys work in the history window too. Linux desktops know
-    // only Ctrl+Shift+Z for redo; Ctrl+Y is what many users' hands expect.
-    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
-    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
-        redoKeys << QKeySequence(Qt::CTRL | Qt::Key_Y);
-    shortcut(QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::EditUndoClick, Qt::ApplicationShortcut);
-    shortcut(redoKeys, &TForm1::EditRedoClick, Qt::ApplicationShortcut);
+    // The history's keys work in the history window too. They are the same
+    // on every desktop, as the manual names them: Qt's own lists differ from
+    // one platform to the next (Alt+Backspace, F14), and Linux desktops know
+    // only Ctrl+Shift+Z for redo where Ctrl+Y is what many users' hands expect.
+    shortcut({Qt::CTRL | Qt::Key_Z}, &TForm1::EditUndoClick, Qt::ApplicationShortcut);
+    shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y}, &TForm1::EditRedoClick, Qt::ApplicationShortcut);
     shortcut({Qt::CTRL | Qt::Key_H}, &TForm1::ViewHistoryClick, Qt::ApplicationShortcut);
+    shortcut({Qt::Key_F1}, &TForm1::HelpClick);
+    shortcut({Qt::SHIFT | Qt::Key_F1}, &TForm1::WhatsThisClick);
 }
 
 // Nothing the window holds hears the document's last words.
@@ -206,6 +248,13 @@ void TForm1::FormCreate()
     connect(NetArea, &TNetView::cellClicked, this, &TForm1::Image1Click);
 
     RadioButtonType->setChecked(true);
+    describeNet();
+}
+
+void TForm1::describeNet()
+{
+    NetArea->setToolTip(netTip(mode()));
+    NetArea->setWhatsThis(netWhatsThis(mode()));
 }
 
 void TForm1::ShowGridBoxChange()
@@ -250,6 +299,7 @@ std::optional<TNet> TForm1::netBeforeChange() const
 void TForm1::modeChanged()
 {
     NetArea->setMode(mode());
+    describeNet();
     announce(modeSentence(net(), mode()));
 }
 
@@ -263,7 +313,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (isEnterKey(key->key())) {
             keyPressEvent(key);
             return true;
         }
@@ -589,6 +639,30 @@ void TForm1::goToStep(int index)
         : (back ? QStringLiteral("Undone %1 steps") : QStringLiteral("Redone %1 steps")).arg(steps);
     const QString changes = changeSentence(*before, net(), mode());
     announce(changes.isEmpty() ? done + QLatin1Char('.') : done + QStringLiteral(". ") + changes);
+}
+
+// ---- Help ------------------------------------------------------------------
+
+// Made on the first F1 only, so that the window starts as fast without it.
+void TForm1::HelpClick()
+{
+    if (boxOpen())
+        return;
+    if (!m_helpView)
+        m_helpView = new THelpWindow(this);
+    m_helpView->show();
+    m_helpView->raise();
+    m_helpView->activateWindow();
+}
+
+// The text shows beside the control and a screen reader hears it.
+void TForm1::WhatsThisClick()
+{
+    const QWidget *control = focusWidget();
+    if (boxOpen() || !control || control->whatsThis().isEmpty())
+        return;
+    QWhatsThis::showText(control->mapToGlobal(control->rect().center()), control->whatsThis());
+    announce(control->whatsThis());
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

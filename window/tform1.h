@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chance.h"
+#include "helpwindow.h"
 #include "historywindow.h"
 #include "messagebox.h"
 #include "netdocument.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -59,6 +61,11 @@ public:
     const QString &fileName() const { return document.fileName(); }
     // The window that lists the history's steps, once it has been opened.
     THistoryWindow *historyWindow() const { return m_historyView; }
+    // The window that shows the manual, once F1 has opened it.
+    THelpWindow *helpWindow() const { return m_helpView; }
+    // The keys the window handles itself rather than by a shortcut: Enter,
+    // on the main keys and the keypad.
+    static constexpr std::array<Qt::Key, 2> EnterKeys{Qt::Key_Return, Qt::Key_Enter};
 
     // Where file names come from, where failures go, and who answers "Save
     // changes to NAME.pnml?" and "NAME.pnml already exists ... replace it?";
@@ -109,13 +116,21 @@ private:
     // Goes to a step of the history, as far as the run lets it, and says what changed.
     void goToStep(int index);
 
+    // Help: F1 shows the manual, Shift+F1 what the control that has the
+    // keyboard does.
+    void HelpClick();
+    void WhatsThisClick();
+
     bool inRunMode() const { return !runPanel->isHidden(); }
     // The run panel and the controls it covers: only one of them can be seen and reached.
     void showRunPanel(bool shown);
     // The view, and whoever listens, learn of a new mode.
     void modeChanged();
+    // The net's tooltip and What's This say what a click does in the mode.
+    void describeNet();
     std::optional<TNet> netBeforeChange() const;
 
     QString m_title; // the title while no file is open
     QPointer<THistoryWindow> m_historyView;
+    QPointer<THelpWindow> m_helpView;
 };
