@@ -12,11 +12,11 @@
 #include "screenreader.h"
 #include "windowfixture.h"
 
+#include "historylist.h"
 #include <QAbstractItemView>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUndoView>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -386,7 +386,7 @@ void HistoryTest::nothingMovesWhileAMessageBoxIsOpen()
     w.clickNode(2, 1);
     w.key(Qt::CTRL | Qt::Key_H);
     QVERIFY(w.form.historyWindow());
-    QUndoView *list = w.form.historyWindow()->steps();
+    THistoryList *list = w.form.historyWindow()->steps();
     int indexWhileOpen = -1;
     BoxAnswerer answerer([&] {
         QTest::keyClick(w.window(), Qt::Key_Z, Qt::ControlModifier);
@@ -546,7 +546,7 @@ void HistoryTest::historyWindowListsEveryStepAndGoesWherePicked()
     QVERIFY(QTest::qWaitForWindowExposed(history));
     QCOMPARE(w.form.frameGeometry(), frame);
     QCOMPARE(history->windowTitle(), QStringLiteral("History"));
-    QUndoView *list = history->steps();
+    THistoryList *list = history->steps();
     QStringList rows;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         rows << list->model()->index(row, 0).data().toString();
@@ -585,7 +585,7 @@ void HistoryTest::historyWindowKeepsToTheRunsSteps()
     for (int k = 0; k < 4; ++k)
         w.clickNode(2, 1);
     w.key(Qt::CTRL | Qt::Key_H);
-    QUndoView *list = w.form.historyWindow()->steps();
+    THistoryList *list = w.form.historyWindow()->steps();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
     QCOMPARE(w.steps().index(), 1);

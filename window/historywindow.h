@@ -10,7 +10,8 @@
 
 #include <QDialog>
 
-class QUndoView;
+class THistoryList;
+class THistoryModel;
 class TNetDocument;
 
 class THistoryWindow : public QDialog {
@@ -20,7 +21,7 @@ public:
     THistoryWindow(TNetDocument *document, QWidget *window);
 
     // The list of steps, for tests and screen readers.
-    QUndoView *steps() const { return m_steps; }
+    THistoryList *steps() const { return m_steps; }
 
 signals:
     // A step picked, by the index the history would have there.
@@ -34,6 +35,7 @@ private:
     void showPresentStep();
 
     TNetDocument *m_document;
-    QUndoView *m_steps;
+    THistoryModel *m_model;
+    THistoryList *m_steps;
     bool m_showing = false; // the list follows the history, picking nothing
 };

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QUndoView>
 
 #include <algorithm>
 #include <cstdlib>
