@@ -6,6 +6,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <limits>
 
 THistoryModel::THistoryModel(QUndoStack *stack, QObject *parent)
     : QAbstractListModel(parent)
@@ -34,11 +35,18 @@ int THistoryModel::rowCount(const QModelIndex &parent) const
 }
 
 // Read from the stack, never through a step last seen: that one may be gone.
+// While lines are on their way out, each line keeps its words and those
+// going have none.
 QVariant THistoryModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid) || role != Qt::DisplayRole)
         return {};
-    return index.row() == 0 ? m_startName : m_stack->text(index.row() - 1);
+    if (index.row() == 0)
+        return m_startName;
+    const int seen = index.row() - 1;
+    if (seen < m_goneAtStart || seen >= m_goneFrom)
+        return {};
+    return m_stack->text(seen - m_goneAtStart);
 }
 
 // The stack lets go of steps at its two ends only, and adds at its end: the
@@ -48,37 +56,43 @@ QVariant THistoryModel::data(const QModelIndex &index, int role) const
 void THistoryModel::follow()
 {
     const int count = m_stack->count();
-    std::size_t dropped = 0;
+    int dropped = 0;
     if (count == 0)
-        dropped = m_steps.size();
+        dropped = int(m_steps.size());
     else
-        while (dropped < m_steps.size() && m_steps[dropped] != m_stack->command(0))
+        while (dropped < int(m_steps.size()) && m_steps[dropped] != m_stack->command(0))
             ++dropped;
+    int kept = std::min(int(m_steps.size()) - dropped, count);
+    while (kept > 0 && m_steps[dropped + kept - 1] != m_stack->command(kept - 1))
+        --kept;
+
+    m_goneAtStart = dropped;
+    m_goneFrom = dropped + kept;
     if (dropped > 0) {
-        beginRemoveRows({}, 1, int(dropped));
-        m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(dropped));
+        beginRemoveRows({}, 1, dropped);
+        m_steps.erase(m_steps.begin(), m_steps.begin() + dropped);
+        m_goneAtStart = 0;
+        m_goneFrom = kept;
         endRemoveRows();
     }
-
-    std::size_t kept = std::min(m_steps.size(), std::size_t(count));
-    while (kept > 0 && m_steps[kept - 1] != m_stack->command(int(kept) - 1))
-        --kept;
-    if (kept < m_steps.size()) {
-        beginRemoveRows({}, int(kept) + 1, int(m_steps.size()));
+    if (kept < int(m_steps.size())) {
+        beginRemoveRows({}, kept + 1, int(m_steps.size()));
         m_steps.resize(kept);
         endRemoveRows();
     }
-    if (kept < std::size_t(count)) {
-        beginInsertRows({}, int(kept) + 1, count);
-        for (int k = int(kept); k < count; ++k)
+    m_goneFrom = std::numeric_limits<int>::max();
+    const bool added = kept < count;
+    if (added) {
+        beginInsertRows({}, kept + 1, count);
+        for (int k = kept; k < count; ++k)
             m_steps.push_back(m_stack->command(k));
         endInsertRows();
     }
 
-    // A step merged into the one before it leaves the index where it was and
-    // changes that step's words.
+    // A step merged into the one before it adds none, leaves the index where
+    // it was and changes that step's words.
     const int present = m_stack->index();
-    if (present == m_index && present > 0)
+    if (!added && present == m_index && present > 0)
         emit dataChanged(index(present), index(present));
     m_index = present;
 }

@@ -11,6 +11,7 @@
 #include <QAbstractListModel>
 
 #include <deque>
+#include <limits>
 
 class QUndoCommand;
 class QUndoStack;
@@ -37,4 +38,7 @@ private:
     // those ahead of a new step and, at its limit, the oldest.
     std::deque<const QUndoCommand *> m_steps;
     int m_index = 0;
+    // While the views hear of lines going: the steps last seen that the stack
+    // has let go, before these and from this one on.
+    int m_goneAtStart = 0, m_goneFrom = std::numeric_limits<int>::max();
 };
