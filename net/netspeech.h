@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // "place, 2 tokens, column 3, row 1", "arrow right, columns 1 to 2, row 1",
 // "no arrow, columns 1 and 2, rows 1 and 2"; in run mode a transition says
 // whether it can fire.
@@ -35,8 +37,10 @@ QString firingStepName(NodePos t);
 // What differs from one net to the next, in the order the lattice is scanned:
 // "Column 1 row 1: 1 token. Column 3 row 2: transition. Arrow left, columns 4
 // to 3, row 2." In run mode what can fire follows. Empty when nothing differs
-// outside run mode.
-QString changeSentence(const TNet &before, const TNet &after, TNetMode mode);
+// outside run mode. A position already said, as the words of a step redone
+// say it, is left out.
+QString changeSentence(
+    const TNet &before, const TNet &after, TNetMode mode, std::optional<CellPos> alreadySaid = std::nullopt);
 
 // After a firing: "Fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row
 // 1: 1 token. 1 transition can fire."

@@ -127,6 +127,8 @@ private slots:
     void openingStartsAFreshHistory();
     void undoAndRedoAreSaid_data();
     void undoAndRedoAreSaid();
+    void eachAnnouncementSaysAThingOnce_data();
+    void eachAnnouncementSaysAThingOnce();
     void historyWindowListsEveryStepAndGoesWherePicked();
     void historyWindowKeepsToTheRunsSteps();
     void historyWindowIsFoundByScreenReaders();
@@ -521,6 +523,62 @@ void HistoryTest::undoAndRedoAreSaid()
             k == "undo" ? w.undo() : w.redo();
         }
     }
+    QCOMPARE(reader.said(), said);
+}
+
+void HistoryTest::eachAnnouncementSaysAThingOnce_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<NodePos>("at");
+    QTest::addColumn<CellPos>("cell");
+    QTest::addColumn<QStringList>("said"); // after Ctrl+Z, then Ctrl+Shift+Z
+    const TextNet feeding{"1>T o"};
+    QTest::newRow("an arrow") << feeding << Mode::ItemTypes << Change::ArrowTurned << NodePos{} << CellPos{4, 1}
+                              << QStringList{
+                                     "Undone: arrow left, columns 3 to 2, row 1. No arrow, columns 2 and 3, row 1.",
+                                     "Redone: arrow left, columns 3 to 2, row 1."};
+    QTest::newRow("an arrow in a run")
+        << feeding << Mode::Run << Change::ArrowTurned << NodePos{} << CellPos{4, 1}
+        << QStringList{"Undone: arrow left, columns 3 to 2, row 1. No arrow, columns 2 and 3, row 1. 1 transition can "
+                       "fire.",
+               "Redone: arrow left, columns 3 to 2, row 1. No transition can fire."};
+    QTest::newRow("a kind") << feeding << Mode::ItemTypes << Change::NextKind << NodePos{4, 1} << CellPos{}
+                            << QStringList{"Undone: place at column 4, row 1. Column 4 row 1: empty node.",
+                                   "Redone: place at column 4, row 1."};
+    QTest::newRow("a kind that empties a place")
+        << feeding << Mode::ItemTypes << Change::NextKind << NodePos{1, 1} << CellPos{}
+        << QStringList{"Undone: transition at column 1, row 1. Column 1 row 1: place, 1 token.",
+               "Redone: transition at column 1, row 1."};
+    QTest::newRow("tokens") << feeding << Mode::PlaceValues << Change::TokenAdded << NodePos{1, 1} << CellPos{}
+                            << QStringList{"Undone: place at column 1, row 1: 2 tokens. Column 1 row 1: 1 token.",
+                                   "Redone: place at column 1, row 1: 2 tokens."};
+    QTest::newRow("a firing") << TextNet{"1>T>o"} << Mode::Run << Change::FiredByClick << NodePos{2, 1} << CellPos{}
+                              << QStringList{
+                                     "Undone: fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row 1: no "
+                                     "tokens. 1 transition can fire.",
+                                     "Redone: fired column 2 row 1. Column 1 row 1: no tokens. Column 3 row 1: 1 "
+                                     "token. No transition can fire."};
+}
+
+// What undo and redo say names each position once: the words of a step
+// redone already say what it made there.
+void HistoryTest::eachAnnouncementSaysAThingOnce()
+{
+    QFETCH(TextNet, net);
+    QFETCH(Mode, mode);
+    QFETCH(Change, change);
+    QFETCH(NodePos, at);
+    QFETCH(CellPos, cell);
+    QFETCH(QStringList, said);
+    History w;
+    w.draw(net);
+    w.enter(mode);
+    w.make(change, at, cell);
+    ScreenReader reader;
+    w.undo();
+    w.redo();
     QCOMPARE(reader.said(), said);
 }
 

@@ -586,7 +586,10 @@ void TForm1::goToStep(int index)
     const QString done = steps == 1
         ? (back ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + step.at(0).toLower() + step.mid(1)
         : (back ? QStringLiteral("Undone %1 steps") : QStringLiteral("Redone %1 steps")).arg(steps);
-    const QString changes = changeSentence(*before, net(), mode());
+    // A step redone names what it made at its position: that is said once.
+    const std::optional<CellPos> said
+        = steps == 1 && !back ? std::optional(document.stepPosition(present)) : std::nullopt;
+    const QString changes = changeSentence(*before, net(), mode(), said);
     announce(changes.isEmpty() ? done + QLatin1Char('.') : done + QStringLiteral(". ") + changes);
 }
 
