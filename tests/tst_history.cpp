@@ -122,6 +122,7 @@ private slots:
     void undoInRunModeStopsAtTheRunsFirstStep();
     void redoInRunModeReachesOnlyTheRunsSteps();
     void undoOrRedoDuringAnAutoRunStopsIt();
+    void ctrlRGoesBackToTheMarkingTheRunBeganWith();
     void nothingMovesWhileAMessageBoxIsOpen();
     void questionFollowsTheStepLastSaved();
     void openingStartsAFreshHistory();
@@ -375,6 +376,45 @@ void HistoryTest::undoOrRedoDuringAnAutoRunStopsIt()
         QCOMPARE(w.control<QPushButton>("Button1")->text(), QStringLiteral("Start auto"));
         QCOMPARE(w.steps().index(), undoing ? index - 1 : index + 1);
     }
+}
+
+// Ctrl+R takes a run back to its first marking in one move, says what that
+// changed once, and leaves every step of the run to redo; the edits before
+// the run stay. Outside a run, and at its start, it says why nothing moves.
+void HistoryTest::ctrlRGoesBackToTheMarkingTheRunBeganWith()
+{
+    History w;
+    w.draw({"3>T>o"});
+    w.key(Qt::CTRL | Qt::Key_R);
+    QCOMPARE(w.steps().count(), 0);
+    w.enter(Mode::PlaceValues);
+    w.clickNode(1, 1);
+    w.enter(Mode::Run);
+    const TNet atStart = w.form.net();
+    w.press("Button1");
+    for (int k = 0; k < 3; ++k)
+        w.tick();
+    ScreenReader reader;
+    w.key(Qt::CTRL | Qt::Key_R);
+    QVERIFY2(netDifference(w.form.net(), atStart).isEmpty(), qPrintable(netDifference(w.form.net(), atStart)));
+    QVERIFY(!w.form.Timer1.isActive());
+    QCOMPARE(w.steps().index(), 1);
+    QCOMPARE(w.steps().count(), 4);
+    w.key(Qt::CTRL | Qt::Key_R);
+    w.redo();
+    QCOMPARE(w.value(1, 1), 3);
+    QCOMPARE(w.value(3, 1), 1);
+    QCOMPARE(reader.said(),
+        QStringList({"Auto run stopped",
+            "Undone 3 steps. Column 1 row 1: 4 tokens. Column 3 row 1: no tokens. 1 transition can fire.",
+            "At the start of the run already",
+            "Redone: fired column 2 row 1. Column 1 row 1: 3 tokens. Column 3 row 1: 1 token. 1 transition can "
+            "fire."}));
+    w.press("backToEditbutton");
+    reader.said().clear();
+    w.key(Qt::CTRL | Qt::Key_R);
+    QCOMPARE(w.steps().index(), 2);
+    QCOMPARE(reader.said(), QStringList{"Not in run mode"});
 }
 
 // With "Transition cannot fire!" open over the window, Ctrl+Z and a pick in

@@ -37,6 +37,8 @@ const QString NothingMoreToUndo = QStringLiteral("Nothing more to undo in this r
 const QString NothingMoreToRedo = QStringLiteral("Nothing more to redo in this run");
 const QString AutoRunStarted = QStringLiteral("Auto run started");
 const QString AutoRunStopped = QStringLiteral("Auto run stopped");
+const QString NotRunning = QStringLiteral("Not in run mode");
+const QString AtRunStart = QStringLiteral("At the start of the run already");
 
 const QPoint WindowOrigin(347, 156); // where the window's client area opens on the screen
 constexpr int TimerInterval = 1000; // ms between automatic steps
@@ -163,6 +165,7 @@ void TForm1::setUpKeys()
         // Only the history's keys repeat while held, as in any editor.
         s->setAutoRepeat(context == Qt::ApplicationShortcut);
         connect(s, &QShortcut::activated, this, handler);
+        return s;
     };
     shortcut({Qt::CTRL | Qt::Key_O}, &TForm1::FileOpenClick);
     shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
@@ -177,6 +180,8 @@ void TForm1::setUpKeys()
     shortcut(QKeySequence::keyBindings(QKeySequence::Undo), &TForm1::EditUndoClick, Qt::ApplicationShortcut);
     shortcut(redoKeys, &TForm1::EditRedoClick, Qt::ApplicationShortcut);
     shortcut({Qt::CTRL | Qt::Key_H}, &TForm1::ViewHistoryClick, Qt::ApplicationShortcut);
+    // R for "reset the token game": one move, so it does not repeat.
+    shortcut({Qt::CTRL | Qt::Key_R}, &TForm1::EditRunStartClick, Qt::ApplicationShortcut)->setAutoRepeat(false);
 }
 
 // Nothing the window holds hears the document's last words.
@@ -543,6 +548,20 @@ void TForm1::EditUndoClick()
 void TForm1::EditRedoClick()
 {
     goToStep(document.history()->index() + 1);
+}
+
+// The marking the run began with, in one move of the history: redo goes
+// forward from there step by step.
+void TForm1::EditRunStartClick()
+{
+    if (boxOpen())
+        return;
+    if (!inRunMode())
+        announce(NotRunning);
+    else if (document.history()->index() == document.firstReachable())
+        announce(AtRunStart);
+    else
+        goToStep(document.firstReachable());
 }
 
 void TForm1::ViewHistoryClick()

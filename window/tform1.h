@@ -102,9 +102,11 @@ private:
     // The title names the file, marked while the net has changes it lacks.
     void showFileName();
 
-    // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and Ctrl+H for its window.
+    // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, Ctrl+R back to the start
+    // of a run, and Ctrl+H for its window.
     void EditUndoClick();
     void EditRedoClick();
+    void EditRunStartClick();
     void ViewHistoryClick();
     // Goes to a step of the history, as far as the run lets it, and says what changed.
     void goToStep(int index);
