@@ -14,6 +14,7 @@
 
 #include "historylist.h"
 #include <QAbstractItemView>
+#include <QBackingStore>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -132,6 +133,7 @@ private slots:
     void eachAnnouncementSaysAThingOnce();
     void historyWindowListsEveryStepAndGoesWherePicked();
     void historyWindowKeepsToTheRunsSteps();
+    void historyWindowGreysExactlyTheStepsOutOfReachAtOnce();
     void historyWindowIsFoundByScreenReaders();
 };
 
@@ -707,6 +709,65 @@ void HistoryTest::historyWindowKeepsToTheRunsSteps()
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(w.steps().index(), 5);
     QCOMPARE(w.value(3, 1), 4);
+}
+
+// Each line of the history window as the screen shows it, once every pending
+// repaint is done: the window's backing store, so a line left unpainted after
+// a change shows its old picture.
+QList<QImage> shownLines(THistoryWindow *history)
+{
+    QCoreApplication::processEvents();
+    QList<QImage> lines;
+    QBackingStore *store = history->backingStore();
+    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+        return lines;
+    const QImage window = *static_cast<const QImage *>(store->paintDevice());
+    THistoryList *list = history->steps();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        lines << window.copy(QRect(list->viewport()->mapTo(history, line.topLeft()), line.size()));
+    }
+    return lines;
+}
+
+// The lines that look different in two pictures of the same list.
+QList<int> differing(const QList<QImage> &one, const QList<QImage> &other)
+{
+    QList<int> rows;
+    for (int row = 0; row < std::max(one.size(), other.size()); ++row)
+        if (row >= one.size() || row >= other.size() || one[row] != other[row])
+            rows << row;
+    return rows;
+}
+
+// With the history window already open, Run greys the steps before the run
+// at once, and Back to editing shows them again at once; the run's own steps,
+// the first and the present one among them, are never greyed. Every line is
+// compared with the same line outside the run.
+void HistoryTest::historyWindowGreysExactlyTheStepsOutOfReachAtOnce()
+{
+    History w;
+    w.draw({"3>T>o"});
+    w.enter(Mode::PlaceValues);
+    w.clickNode(1, 1);
+    w.clickNode(1, 1);
+    w.key(Qt::CTRL | Qt::Key_H);
+    THistoryWindow *history = w.form.historyWindow();
+    QVERIFY(history);
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    const QList<QImage> editing = shownLines(history);
+    QCOMPARE(editing.size(), 3);
+    w.enter(Mode::Run); // the run begins at line 2, the present one
+    QCOMPARE(differing(editing, shownLines(history)), QList<int>({0, 1}));
+    w.clickNode(2, 1);
+    w.clickNode(2, 1);
+    w.undo();
+    w.undo(); // lines 3 and 4 are ahead, still the run's, and alike
+    const QList<QImage> running = shownLines(history);
+    QCOMPARE(running.size(), 5);
+    QVERIFY2(running[3] == running[4], "the run's last step looks unlike the one before it");
+    w.press("backToEditbutton");
+    QCOMPARE(differing(running, shownLines(history)), QList<int>({0, 1}));
 }
 
 // Screen readers find the history window as a dialog named "History" with a
