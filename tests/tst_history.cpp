@@ -134,6 +134,8 @@ private slots:
     void historyWindowListsEveryStepAndGoesWherePicked();
     void historyWindowKeepsToTheRunsSteps();
     void historyWindowGreysExactlyTheStepsOutOfReachAtOnce();
+    void historyWindowOpensBesideTheMainWindow_data();
+    void historyWindowOpensBesideTheMainWindow();
     void historyWindowIsFoundByScreenReaders();
 };
 
@@ -768,6 +770,45 @@ void HistoryTest::historyWindowGreysExactlyTheStepsOutOfReachAtOnce()
     QVERIFY2(running[3] == running[4], "the run's last step looks unlike the one before it");
     w.press("backToEditbutton");
     QCOMPARE(differing(running, shownLines(history)), QList<int>({0, 1}));
+}
+
+void HistoryTest::historyWindowOpensBesideTheMainWindow_data()
+{
+    // A main window's frame of 520 x 480 whose net lies 10 pixels in from its
+    // left and 30 down, 484 x 263; a history window's frame of 310 x 480.
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("window"); // the main window's frame
+    QTest::addColumn<QPoint>("history"); // where the history window's frame goes
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QPoint(100, 100) << QPoint(628, 100);
+    QTest::newRow("room on the left only") << QRect(0, 0, 1920, 1080) << QPoint(1400, 100) << QPoint(1082, 100);
+    QTest::newRow("kept on the screen's height") << QRect(0, 0, 1920, 1080) << QPoint(100, 700) << QPoint(628, 600);
+    QTest::newRow("a screen beside another") << QRect(1920, 0, 1280, 1024) << QPoint(1930, 40) << QPoint(2458, 40);
+    QTest::newRow("room below only") << QRect(0, 0, 1000, 1100) << QPoint(240, 40) << QPoint(240, 528);
+    QTest::newRow("room above only") << QRect(0, 0, 1000, 1100) << QPoint(240, 600) << QPoint(240, 112);
+    // No room anywhere: the right edge of an 800 x 600 screen covers 4
+    // columns of the net, the left edge all 310.
+    QTest::newRow("no room: at the edge that hides least of the net")
+        << QRect(0, 0, 800, 600) << QPoint(0, 60) << QPoint(490, 60);
+    QTest::newRow("no room: the net on the right, the history window on the left")
+        << QRect(0, 0, 800, 600) << QPoint(280, 60) << QPoint(0, 60);
+}
+
+// Beside the main window where the screen has room, and never on the net
+// where it has none but the net leaves room: the frames are compared, and
+// the place with a table worked out by hand.
+void HistoryTest::historyWindowOpensBesideTheMainWindow()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, window);
+    QFETCH(QPoint, history);
+    const QRect frame(window, QSize(520, 480));
+    const QRect net(window + QPoint(10, 30), QSize(484, 263));
+    const QPoint place = historyFramePlace(frame, net, QSize(310, 480), screen);
+    QCOMPARE(place, history);
+    const QRect placed(place, QSize(310, 480));
+    QVERIFY(screen.contains(placed));
+    const bool room = screen.width() >= 520 + 8 + 310 || screen.height() >= 480 + 8 + 480;
+    QVERIFY2(!room || !placed.intersects(frame), "the history window lies on the main window");
 }
 
 // Screen readers find the history window as a dialog named "History" with a

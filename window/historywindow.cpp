@@ -44,7 +44,7 @@ private:
 
 } // namespace
 
-THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
+THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window, const QRect &net)
     : QDialog(window)
     , m_document(document)
     , m_model(new THistoryModel(document->history(), this))
@@ -56,7 +56,7 @@ THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
     m_steps->setItemDelegate(new TReachDelegate(document, m_steps));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_steps);
-    placeBeside(window);
+    placeBeside(window, net);
 
     // A pick goes to the window first, which goes as far as the history may.
     connect(
@@ -95,12 +95,31 @@ bool THistoryWindow::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// As tall as the window and beside it, right or else left, where the screen
-// has room: the net stays in sight while its steps are picked. (Where the
-// desktop places windows itself, as on Wayland, it decides.)
-void THistoryWindow::placeBeside(const QWidget *window)
+QPoint historyFramePlace(const QRect &mainFrame, const QRect &net, const QSize &frame, const QRect &screen)
 {
-    constexpr int Width = 300, Gap = 8;
+    constexpr int Gap = 8;
+    const int top = std::clamp(mainFrame.top(), screen.top(), screen.bottom() + 1 - frame.height());
+    const int left = std::clamp(mainFrame.left(), screen.left(), screen.right() + 1 - frame.width());
+    for (const QPoint beside :
+        {QPoint(mainFrame.right() + 1 + Gap, top), QPoint(mainFrame.left() - Gap - frame.width(), top),
+            QPoint(left, mainFrame.bottom() + 1 + Gap), QPoint(left, mainFrame.top() - Gap - frame.height())})
+        if (screen.contains(QRect(beside, frame)))
+            return beside;
+    const auto covered = [&](QPoint at) {
+        const QRect place(at, frame);
+        const QRect onNet = place & net, onWindow = place & mainFrame;
+        return std::pair(qint64(onNet.width()) * onNet.height(), qint64(onWindow.width()) * onWindow.height());
+    };
+    const QPoint atLeft(screen.left(), top), atRight(screen.right() + 1 - frame.width(), top);
+    return covered(atRight) <= covered(atLeft) ? atRight : atLeft;
+}
+
+// As tall as the window and beside it, where the screen has room: the net
+// stays in sight while its steps are picked. (Where the desktop places
+// windows itself, as on Wayland, it decides.)
+void THistoryWindow::placeBeside(const QWidget *window, const QRect &net)
+{
+    constexpr int Width = 300;
     const QScreen *screen = window->screen();
     if (!screen) {
         resize(Width, window->height());
@@ -111,13 +130,7 @@ void THistoryWindow::placeBeside(const QWidget *window)
         frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
     // Never taller than the screen: a large scale makes the main window so.
     resize(Width, std::min(window->height(), available.height() - margins.top() - margins.bottom()));
-    const int framedWidth = Width + margins.left() + margins.right();
-    const int framedHeight = height() + margins.top() + margins.bottom();
-    const int top = std::clamp(frame.top(), available.top(), available.bottom() + 1 - framedHeight);
-    if (frame.right() + Gap + framedWidth <= available.right())
-        move(frame.right() + 1 + Gap, top);
-    else if (frame.left() - Gap - framedWidth >= available.left())
-        move(frame.left() - Gap - framedWidth, top);
+    move(historyFramePlace(frame, net, size().grownBy(margins), available));
 }
 
 void THistoryWindow::showPresentStep()

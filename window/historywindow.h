@@ -14,11 +14,19 @@ class THistoryList;
 class THistoryModel;
 class TNetDocument;
 
+// Where the history window's frame of this size goes, beside the main
+// window's frame and on the screen's available area: right of it where there
+// is room, else left, else below, else above; where none has room, at the
+// screen's left or right edge, whichever covers less of the net (then of the
+// main window), so that the net stays in sight as far as it can.
+QPoint historyFramePlace(const QRect &mainFrame, const QRect &net, const QSize &frame, const QRect &screen);
+
 class THistoryWindow : public QDialog {
     Q_OBJECT
 
 public:
-    THistoryWindow(TNetDocument *document, QWidget *window);
+    // The net, in global coordinates, is what the window keeps in sight.
+    THistoryWindow(TNetDocument *document, QWidget *window, const QRect &net);
 
     // The list of steps, for tests and screen readers.
     THistoryList *steps() const { return m_steps; }
@@ -31,7 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void placeBeside(const QWidget *window);
+    void placeBeside(const QWidget *window, const QRect &net);
     void showPresentStep();
 
     TNetDocument *m_document;

@@ -569,7 +569,7 @@ void TForm1::ViewHistoryClick()
     if (boxOpen())
         return;
     if (!m_historyView) {
-        m_historyView = new THistoryWindow(&document, this);
+        m_historyView = new THistoryWindow(&document, this, QRect(NetArea->mapToGlobal(QPoint(0, 0)), NetArea->size()));
         connect(m_historyView, &THistoryWindow::stepPicked, this, &TForm1::goToStep);
     }
     m_historyView->show();
