@@ -1,15 +1,23 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The history's cost, with no window: the memory one step takes, a day of
+// The history's cost: with no window, the memory one step takes, a day of
 // auto run (86 400 firings) kept whole and taken back step by step, the
-// history's limit, and the time a step takes to do and to undo.
+// history's limit, and the time a step takes to do and to undo; with the
+// history window open beside the main window, a step from the click or key
+// to the end of the repaint, with 20 000 steps and at the limit of 100 000.
+#include "figures.h"
+#include "historywindow.h"
 #include "netdocument.h"
+#include "tform1.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <malloc.h>
 
@@ -108,14 +116,124 @@ void BM_undoRedoStep(benchmark::State &state)
 }
 BENCHMARK(BM_undoRedoStep);
 
+// The main window in a run of the feeding net, the given number of steps in
+// its history, and the history window open beside it on the present step.
+class OpenHistory {
+public:
+    explicit OpenHistory(int steps)
+    {
+        form.showMessage = [](const QString &) {};
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("the main window was never exposed");
+        form.document.replaceNet(feedingNet(), {});
+        form.findChild<QPushButton *>(QStringLiteral("RunButton"))->click();
+        for (int k = 0; k < steps; ++k)
+            form.document.fire({2, 1});
+        type(Qt::Key_H, Qt::ControlModifier);
+        if (!form.historyWindow() || !QTest::qWaitForWindowExposed(form.historyWindow()))
+            qFatal("Ctrl+H opened no history window");
+        QApplication::processEvents();
+    }
+
+    // A left click on the transition, routed by Qt as a real one is; a second
+    // apart from the last, so that no two make a double click. Near its
+    // lower right corner: the place beside it writes its count far.
+    void clickTransition()
+    {
+        QWindow *window = form.windowHandle();
+        const QPoint at = form.findChild<QWidget *>(QStringLiteral("NetArea"))->mapTo(&form, QPoint(62, 22));
+        const QPointF global = window->mapToGlobal(QPointF(at));
+        m_timestamp += 1000;
+        qt_handleMouseEvent(
+            window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, m_timestamp);
+        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+            Qt::NoModifier, m_timestamp + 100);
+    }
+    void type(Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, key, modifiers);
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyRelease, key, modifiers);
+    }
+    int present() { return form.document.history()->index(); }
+    int count() { return form.document.history()->count(); }
+
+    TForm1 form;
+
+private:
+    int m_timestamp = 0;
+};
+
+// A firing by a click, from the press to the end of the repaint of both
+// windows: a line more in the history window, selected, in sight. At the
+// limit the oldest line goes at the same time.
+void BM_firingWithHistoryOpen(benchmark::State &state)
+{
+    OpenHistory open(int(state.range(0)));
+    state.SetLabel(std::to_string(state.range(0)) + " steps");
+    open.clickTransition();
+    QApplication::processEvents();
+    const int expected = std::min(int(state.range(0)) + 1, TNetDocument::HISTORY_LIMIT);
+    if (open.present() != expected || open.count() != expected || open.form.net().value({3, 1}) != state.range(0) + 1) {
+        state.SkipWithError("a click on the transition made no step");
+        return;
+    }
+    Stopwatch watch(state);
+    for (auto _ : state) {
+        watch.start();
+        open.clickTransition();
+        QApplication::processEvents();
+        watch.stop();
+    }
+}
+BENCHMARK(BM_firingWithHistoryOpen)->Arg(20000)->Arg(TNetDocument::HISTORY_LIMIT)->UseManualTime();
+
+// Ctrl+Z and Ctrl+Shift+Z in turn, from the press to the end of the repaint:
+// the present line moves up and down the history window's list.
+void BM_undoRedoWithHistoryOpen(benchmark::State &state)
+{
+    OpenHistory open(int(state.range(0)));
+    state.SetLabel(std::to_string(state.range(0)) + " steps");
+    const int before = open.present();
+    open.type(Qt::Key_Z, Qt::ControlModifier);
+    QApplication::processEvents();
+    if (open.present() != before - 1) {
+        state.SkipWithError("Ctrl+Z did not go back a step");
+        return;
+    }
+    Stopwatch watch(state);
+    bool undone = true;
+    for (auto _ : state) {
+        watch.start();
+        open.type(Qt::Key_Z, undone ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QApplication::processEvents();
+        watch.stop();
+        undone = !undone;
+    }
+}
+BENCHMARK(BM_undoRedoWithHistoryOpen)->Arg(20000)->Arg(TNetDocument::HISTORY_LIMIT)->UseManualTime();
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     benchmark::Initialize(&argc, argv);
-    QCoreApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     reportMemory();
+    // Within a tick of the auto run with room to spare, and below what a
+    // user notices after a key.
+    for (const int steps : {20000, TNetDocument::HISTORY_LIMIT}) {
+        const std::string label = " " + std::to_string(steps) + " steps";
+        const std::string words = " with the history window open, " + std::to_string(steps) + " steps";
+        printTarget(
+            reporter, "BM_firingWithHistoryOpen" + label, ("a firing, handled and painted" + words).c_str(), 1000);
+        printTarget(reporter, "BM_undoRedoWithHistoryOpen" + label,
+            ("undo or redo, handled and painted" + words).c_str(), 1000);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 // run-mode click on a node (and the repaint after it, apart), a key on the
 // net from press to painted, building the window, and exporting a picture of
 // the net to each kind of file. Ends with the figures that have targets.
+#include "figures.h"
 #include "netexport.h"
 #include "netview.h"
 #include "tform1.h"
@@ -19,14 +20,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -39,47 +34,6 @@ constexpr int VisibleCellColumns = 24, VisibleCellRows = 13;
 
 constexpr int Tokens = 50; // per place: more than a refill period can take from one
 constexpr int RefillPeriod = 256;
-
-using Clock = std::chrono::steady_clock;
-
-double threadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// Times one operation: its wall time is the benchmark's figure, and the CPU
-// time of this thread goes beside it, since on a shared machine the wall time
-// also counts the moments other processes hold the cores.
-class Stopwatch {
-public:
-    explicit Stopwatch(benchmark::State &state)
-        : m_state(state)
-    {
-    }
-    ~Stopwatch()
-    {
-        m_state.counters["thread_cpu_us"] = benchmark::Counter(m_cpuUs, benchmark::Counter::kAvgIterations);
-    }
-
-    void start()
-    {
-        m_cpu = threadCpuSeconds();
-        m_wall = Clock::now();
-    }
-    void stop()
-    {
-        m_state.SetIterationTime(std::chrono::duration<double>(Clock::now() - m_wall).count());
-        m_cpuUs += (threadCpuSeconds() - m_cpu) * 1e6;
-    }
-
-private:
-    benchmark::State &m_state;
-    Clock::time_point m_wall;
-    double m_cpu = 0;
-    double m_cpuUs = 0;
-};
 
 // A checkerboard of transitions and places; every arc points right, down or
 // down-right, so each inner transition has two input and two output places.
@@ -416,60 +370,6 @@ BENCHMARK(BM_exportPicture)
     ->Arg(int(TPictureFormat::Png))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-struct Figure {
-    double wallUs = 0;
-    double cpuUs = 0;
-};
-
-// Keeps each benchmark's figures, the medians when repeated, for the summary.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    FigureReporter()
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
-    {
-    }
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.error_occurred)
-                continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const std::string name
-                = run.run_name.function_name + (run.report_label.empty() ? "" : " " + run.report_label);
-            if ((run.run_type == Run::RT_Aggregate && !median) || (!median && m_fromMedian.count(name)))
-                continue;
-            const double toUs = 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            Figure figure{run.GetAdjustedRealTime() * toUs, run.GetAdjustedCPUTime() * toUs};
-            if (const auto cpu = run.counters.find("thread_cpu_us"); cpu != run.counters.end())
-                figure.cpuUs = cpu->second.value;
-            figures[name] = figure;
-            if (median)
-                m_fromMedian.insert(name);
-        }
-    }
-
-    std::map<std::string, Figure> figures;
-
-private:
-    std::set<std::string> m_fromMedian;
-};
-
-void printTarget(const FigureReporter &reporter, const std::string &name, const char *what, double targetUs)
-{
-    const auto found = reporter.figures.find(name);
-    if (found == reporter.figures.end()) {
-        std::printf("target  %s: not measured (target <= %g us)\n", what, targetUs);
-        return;
-    }
-    const Figure &f = found->second;
-    std::printf("target  %s: %.2f us wall, %.2f us CPU (target <= %g us): %s\n", what, f.wallUs, f.cpuUs, targetUs,
-        f.wallUs <= targetUs      ? "met"
-            : f.cpuUs <= targetUs ? "met in CPU time, MISSED in wall time"
-                                  : "MISSED");
-}
 
 } // namespace
 

@@ -17,6 +17,10 @@ class TNetDocument;
 
 // What every step may do to its document's net.
 class TNetCommand : public QUndoCommand {
+public:
+    // The node or arc cell the step's words name.
+    virtual CellPos position() const = 0;
+
 protected:
     explicit TNetCommand(TNetDocument &document)
         : m_document(document)
@@ -38,6 +42,7 @@ public:
     TKindCommand(TNetDocument &document, NodePos n);
     void redo() override;
     void undo() override;
+    CellPos position() const override { return cellOf(m_node); }
 
 private:
     NodePos m_node;
@@ -51,6 +56,7 @@ public:
     TTokensCommand(TNetDocument &document, NodePos n, int value);
     void redo() override;
     void undo() override;
+    CellPos position() const override { return cellOf(m_node); }
 
 private:
     NodePos m_node;
@@ -63,6 +69,7 @@ public:
     TArrowCommand(TNetDocument &document, CellPos p);
     void redo() override;
     void undo() override;
+    CellPos position() const override { return m_cell; }
 
 private:
     CellPos m_cell;
@@ -76,6 +83,7 @@ public:
     TFiringCommand(TNetDocument &document, NodePos t);
     void redo() override;
     void undo() override;
+    CellPos position() const override { return cellOf(m_transition); }
 
 private:
     NodePos m_transition;

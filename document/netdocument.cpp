@@ -108,7 +108,7 @@ bool TNetDocument::goTo(int index)
 // Steps ahead of the present one are dropped, those behind stay; a run's own
 // steps are the ones pushed since it began, and the oldest steps of all may
 // have gone past the history's limit.
-void TNetDocument::push(QUndoCommand *step)
+void TNetDocument::push(TNetCommand *step)
 {
     const int before = m_history.index();
     m_history.push(step);
@@ -117,6 +117,12 @@ void TNetDocument::push(QUndoCommand *step)
         m_runFirst = std::max(0, m_runFirst - (before + 1 - after));
         m_runLast = after;
     }
+}
+
+// Every step on the stack is one of the document's own.
+CellPos TNetDocument::stepPosition(int index) const
+{
+    return static_cast<const TNetCommand *>(m_history.command(index))->position();
 }
 
 bool TNetDocument::isModified() const

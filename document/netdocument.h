@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class TNetCommand;
+
 class TNetDocument : public QObject {
     Q_OBJECT
 
@@ -63,6 +65,8 @@ public:
     // What the step undo would take back, or redo would do again, did.
     QString undoText() const { return m_history.undoText(); }
     QString redoText() const { return m_history.redoText(); }
+    // The node or arc cell that the words of the step done index-th name.
+    CellPos stepPosition(int index) const;
 
     // The file the net was last opened from or saved to, absolute; empty
     // while the net has met no file.
@@ -96,7 +100,7 @@ private:
     void modifyValue(NodePos n, int N);
     void setCode(CellPos p, int code);
 
-    void push(QUndoCommand *step);
+    void push(TNetCommand *step);
     void setFileName(const QString &path);
 
     TNet m_net;

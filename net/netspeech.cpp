@@ -158,11 +158,13 @@ QString firingStepName(NodePos t)
     return QStringLiteral("Fired ") + nodeWords(t);
 }
 
-QString changeSentence(const TNet &before, const TNet &after, TNetMode mode)
+QString changeSentence(const TNet &before, const TNet &after, TNetMode mode, std::optional<CellPos> alreadySaid)
 {
     QStringList sentences;
     for (const TItem &node : after.Items) {
         const TItem &was = before.node({node.X, node.Y});
+        if (alreadySaid == cellOf({node.X, node.Y}))
+            continue;
         if (node.State() != was.State())
             sentences << capitalised(nodeWords({node.X, node.Y})) + QStringLiteral(": ")
                     + kindWords(node.State(), node.Value());
@@ -171,7 +173,7 @@ QString changeSentence(const TNet &before, const TNet &after, TNetMode mode)
     }
     for (int c = 1; c <= CELLCOLS; ++c)
         for (int r = 1; r <= CELLROWS; ++r)
-            if (isArcCell({c, r}) && after.code({c, r}) != before.code({c, r}))
+            if (isArcCell({c, r}) && after.code({c, r}) != before.code({c, r}) && alreadySaid != CellPos{c, r})
                 sentences << capitalised(arrowWords({c, r}, after.code({c, r})));
     if (mode == TNetMode::Run)
         sentences << capitalised(fireableWords(after));

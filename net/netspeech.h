@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Where a node is, as a name ends: "column 3, row 2".
 QString whereWords(NodePos n);
 
@@ -38,8 +40,10 @@ QString firingStepName(NodePos t);
 // What differs from one net to the next, in the order the lattice is scanned:
 // "Column 1 row 1: 1 token. Column 3 row 2: transition. Arrow left, columns 4
 // to 3, row 2." In run mode what can fire follows. Empty when nothing differs
-// outside run mode.
-QString changeSentence(const TNet &before, const TNet &after, TNetMode mode);
+// outside run mode. A position already said, as the words of a step redone
+// say it, is left out.
+QString changeSentence(
+    const TNet &before, const TNet &after, TNetMode mode, std::optional<CellPos> alreadySaid = std::nullopt);
 
 // After a firing: "Fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row
 // 1: 1 token. 1 transition can fire."

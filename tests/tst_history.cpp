@@ -12,11 +12,13 @@
 #include "screenreader.h"
 #include "windowfixture.h"
 
+#include "historylist.h"
+#include "placement.h"
 #include <QAbstractItemView>
+#include <QBackingStore>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QUndoView>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -122,13 +124,19 @@ private slots:
     void undoInRunModeStopsAtTheRunsFirstStep();
     void redoInRunModeReachesOnlyTheRunsSteps();
     void undoOrRedoDuringAnAutoRunStopsIt();
+    void ctrlRGoesBackToTheMarkingTheRunBeganWith();
     void nothingMovesWhileAMessageBoxIsOpen();
     void questionFollowsTheStepLastSaved();
     void openingStartsAFreshHistory();
     void undoAndRedoAreSaid_data();
     void undoAndRedoAreSaid();
+    void eachAnnouncementSaysAThingOnce_data();
+    void eachAnnouncementSaysAThingOnce();
     void historyWindowListsEveryStepAndGoesWherePicked();
     void historyWindowKeepsToTheRunsSteps();
+    void historyWindowGreysExactlyTheStepsOutOfReachAtOnce();
+    void historyWindowOpensBesideTheMainWindow_data();
+    void historyWindowOpensBesideTheMainWindow();
     void historyWindowIsFoundByScreenReaders();
 };
 
@@ -375,6 +383,45 @@ void HistoryTest::undoOrRedoDuringAnAutoRunStopsIt()
     }
 }
 
+// Ctrl+R takes a run back to its first marking in one move, says what that
+// changed once, and leaves every step of the run to redo; the edits before
+// the run stay. Outside a run, and at its start, it says why nothing moves.
+void HistoryTest::ctrlRGoesBackToTheMarkingTheRunBeganWith()
+{
+    History w;
+    w.draw({"3>T>o"});
+    w.key(Qt::CTRL | Qt::Key_R);
+    QCOMPARE(w.steps().count(), 0);
+    w.enter(Mode::PlaceValues);
+    w.clickNode(1, 1);
+    w.enter(Mode::Run);
+    const TNet atStart = w.form.net();
+    w.press("Button1");
+    for (int k = 0; k < 3; ++k)
+        w.tick();
+    ScreenReader reader;
+    w.key(Qt::CTRL | Qt::Key_R);
+    QVERIFY2(netDifference(w.form.net(), atStart).isEmpty(), qPrintable(netDifference(w.form.net(), atStart)));
+    QVERIFY(!w.form.Timer1.isActive());
+    QCOMPARE(w.steps().index(), 1);
+    QCOMPARE(w.steps().count(), 4);
+    w.key(Qt::CTRL | Qt::Key_R);
+    w.redo();
+    QCOMPARE(w.value(1, 1), 3);
+    QCOMPARE(w.value(3, 1), 1);
+    QCOMPARE(reader.said(),
+        QStringList({"Auto run stopped",
+            "Undone 3 steps. Column 1 row 1: 4 tokens. Column 3 row 1: no tokens. 1 transition can fire.",
+            "At the start of the run already",
+            "Redone: fired column 2 row 1. Column 1 row 1: 3 tokens. Column 3 row 1: 1 token. 1 transition can "
+            "fire."}));
+    w.press("backToEditbutton");
+    reader.said().clear();
+    w.key(Qt::CTRL | Qt::Key_R);
+    QCOMPARE(w.steps().index(), 2);
+    QCOMPARE(reader.said(), QStringList{"Not in run mode"});
+}
+
 // With "Transition cannot fire!" open over the window, Ctrl+Z and a pick in
 // the history window do nothing; once it is closed they act again.
 void HistoryTest::nothingMovesWhileAMessageBoxIsOpen()
@@ -386,7 +433,7 @@ void HistoryTest::nothingMovesWhileAMessageBoxIsOpen()
     w.clickNode(2, 1);
     w.key(Qt::CTRL | Qt::Key_H);
     QVERIFY(w.form.historyWindow());
-    QUndoView *list = w.form.historyWindow()->steps();
+    THistoryList *list = w.form.historyWindow()->steps();
     int indexWhileOpen = -1;
     BoxAnswerer answerer([&] {
         QTest::keyClick(w.window(), Qt::Key_Z, Qt::ControlModifier);
@@ -524,6 +571,62 @@ void HistoryTest::undoAndRedoAreSaid()
     QCOMPARE(reader.said(), said);
 }
 
+void HistoryTest::eachAnnouncementSaysAThingOnce_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<NodePos>("at");
+    QTest::addColumn<CellPos>("cell");
+    QTest::addColumn<QStringList>("said"); // after Ctrl+Z, then Ctrl+Shift+Z
+    const TextNet feeding{"1>T o"};
+    QTest::newRow("an arrow") << feeding << Mode::ItemTypes << Change::ArrowTurned << NodePos{} << CellPos{4, 1}
+                              << QStringList{
+                                     "Undone: arrow left, columns 3 to 2, row 1. No arrow, columns 2 and 3, row 1.",
+                                     "Redone: arrow left, columns 3 to 2, row 1."};
+    QTest::newRow("an arrow in a run")
+        << feeding << Mode::Run << Change::ArrowTurned << NodePos{} << CellPos{4, 1}
+        << QStringList{"Undone: arrow left, columns 3 to 2, row 1. No arrow, columns 2 and 3, row 1. 1 transition can "
+                       "fire.",
+               "Redone: arrow left, columns 3 to 2, row 1. No transition can fire."};
+    QTest::newRow("a kind") << feeding << Mode::ItemTypes << Change::NextKind << NodePos{4, 1} << CellPos{}
+                            << QStringList{"Undone: place at column 4, row 1. Column 4 row 1: empty node.",
+                                   "Redone: place at column 4, row 1."};
+    QTest::newRow("a kind that empties a place")
+        << feeding << Mode::ItemTypes << Change::NextKind << NodePos{1, 1} << CellPos{}
+        << QStringList{"Undone: transition at column 1, row 1. Column 1 row 1: place, 1 token.",
+               "Redone: transition at column 1, row 1."};
+    QTest::newRow("tokens") << feeding << Mode::PlaceValues << Change::TokenAdded << NodePos{1, 1} << CellPos{}
+                            << QStringList{"Undone: place at column 1, row 1: 2 tokens. Column 1 row 1: 1 token.",
+                                   "Redone: place at column 1, row 1: 2 tokens."};
+    QTest::newRow("a firing") << TextNet{"1>T>o"} << Mode::Run << Change::FiredByClick << NodePos{2, 1} << CellPos{}
+                              << QStringList{
+                                     "Undone: fired column 2 row 1. Column 1 row 1: 1 token. Column 3 row 1: no "
+                                     "tokens. 1 transition can fire.",
+                                     "Redone: fired column 2 row 1. Column 1 row 1: no tokens. Column 3 row 1: 1 "
+                                     "token. No transition can fire."};
+}
+
+// What undo and redo say names each position once: the words of a step
+// redone already say what it made there.
+void HistoryTest::eachAnnouncementSaysAThingOnce()
+{
+    QFETCH(TextNet, net);
+    QFETCH(Mode, mode);
+    QFETCH(Change, change);
+    QFETCH(NodePos, at);
+    QFETCH(CellPos, cell);
+    QFETCH(QStringList, said);
+    History w;
+    w.draw(net);
+    w.enter(mode);
+    w.make(change, at, cell);
+    ScreenReader reader;
+    w.undo();
+    w.redo();
+    QCOMPARE(reader.said(), said);
+}
+
 // Ctrl+H opens the history in a window of its own beside the main one, which
 // keeps its place and size. Its list names every step in words, the present
 // one selected; the arrow keys, Home and a click there go straight to a step.
@@ -546,7 +649,7 @@ void HistoryTest::historyWindowListsEveryStepAndGoesWherePicked()
     QVERIFY(QTest::qWaitForWindowExposed(history));
     QCOMPARE(w.form.frameGeometry(), frame);
     QCOMPARE(history->windowTitle(), QStringLiteral("History"));
-    QUndoView *list = history->steps();
+    THistoryList *list = history->steps();
     QStringList rows;
     for (int row = 0; row < list->model()->rowCount(); ++row)
         rows << list->model()->index(row, 0).data().toString();
@@ -585,7 +688,7 @@ void HistoryTest::historyWindowKeepsToTheRunsSteps()
     for (int k = 0; k < 4; ++k)
         w.clickNode(2, 1);
     w.key(Qt::CTRL | Qt::Key_H);
-    QUndoView *list = w.form.historyWindow()->steps();
+    THistoryList *list = w.form.historyWindow()->steps();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
     QCOMPARE(w.steps().index(), 1);
@@ -609,6 +712,104 @@ void HistoryTest::historyWindowKeepsToTheRunsSteps()
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(w.steps().index(), 5);
     QCOMPARE(w.value(3, 1), 4);
+}
+
+// Each line of the history window as the screen shows it, once every pending
+// repaint is done: the window's backing store, so a line left unpainted after
+// a change shows its old picture.
+QList<QImage> shownLines(THistoryWindow *history)
+{
+    QCoreApplication::processEvents();
+    QList<QImage> lines;
+    QBackingStore *store = history->backingStore();
+    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+        return lines;
+    const QImage window = *static_cast<const QImage *>(store->paintDevice());
+    THistoryList *list = history->steps();
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect line = list->visualRect(list->model()->index(row, 0));
+        lines << window.copy(QRect(list->viewport()->mapTo(history, line.topLeft()), line.size()));
+    }
+    return lines;
+}
+
+// The lines that look different in two pictures of the same list.
+QList<int> differing(const QList<QImage> &one, const QList<QImage> &other)
+{
+    QList<int> rows;
+    for (int row = 0; row < std::max(one.size(), other.size()); ++row)
+        if (row >= one.size() || row >= other.size() || one[row] != other[row])
+            rows << row;
+    return rows;
+}
+
+// With the history window already open, Run greys the steps before the run
+// at once, and Back to editing shows them again at once; the run's own steps,
+// the first and the present one among them, are never greyed. Every line is
+// compared with the same line outside the run.
+void HistoryTest::historyWindowGreysExactlyTheStepsOutOfReachAtOnce()
+{
+    History w;
+    w.draw({"3>T>o"});
+    w.enter(Mode::PlaceValues);
+    w.clickNode(1, 1);
+    w.clickNode(1, 1);
+    w.key(Qt::CTRL | Qt::Key_H);
+    THistoryWindow *history = w.form.historyWindow();
+    QVERIFY(history);
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    const QList<QImage> editing = shownLines(history);
+    QCOMPARE(editing.size(), 3);
+    w.enter(Mode::Run); // the run begins at line 2, the present one
+    QCOMPARE(differing(editing, shownLines(history)), QList<int>({0, 1}));
+    w.clickNode(2, 1);
+    w.clickNode(2, 1);
+    w.undo();
+    w.undo(); // lines 3 and 4 are ahead, still the run's, and alike
+    const QList<QImage> running = shownLines(history);
+    QCOMPARE(running.size(), 5);
+    QVERIFY2(running[3] == running[4], "the run's last step looks unlike the one before it");
+    w.press("backToEditbutton");
+    QCOMPARE(differing(running, shownLines(history)), QList<int>({0, 1}));
+}
+
+void HistoryTest::historyWindowOpensBesideTheMainWindow_data()
+{
+    // A main window's frame of 520 x 480 whose net lies 10 pixels in from its
+    // left and 30 down, 484 x 263; a history window's frame of 310 x 480.
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("window"); // the main window's frame
+    QTest::addColumn<QPoint>("history"); // where the history window's frame goes
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QPoint(100, 100) << QPoint(628, 100);
+    QTest::newRow("room on the left only") << QRect(0, 0, 1920, 1080) << QPoint(1400, 100) << QPoint(1082, 100);
+    QTest::newRow("kept on the screen's height") << QRect(0, 0, 1920, 1080) << QPoint(100, 700) << QPoint(628, 600);
+    QTest::newRow("a screen beside another") << QRect(1920, 0, 1280, 1024) << QPoint(1930, 40) << QPoint(2458, 40);
+    QTest::newRow("room below only") << QRect(0, 0, 1000, 1100) << QPoint(240, 40) << QPoint(240, 528);
+    QTest::newRow("room above only") << QRect(0, 0, 1000, 1100) << QPoint(240, 600) << QPoint(240, 112);
+    // No room anywhere: the right edge of an 800 x 600 screen covers 4
+    // columns of the net, the left edge all 310.
+    QTest::newRow("no room: at the edge that hides least of the net")
+        << QRect(0, 0, 800, 600) << QPoint(0, 60) << QPoint(490, 60);
+    QTest::newRow("no room: the net on the right, the history window on the left")
+        << QRect(0, 0, 800, 600) << QPoint(280, 60) << QPoint(0, 60);
+}
+
+// Beside the main window where the screen has room, and never on the net
+// where it has none but the net leaves room: the frames are compared, and
+// the place with a table worked out by hand.
+void HistoryTest::historyWindowOpensBesideTheMainWindow()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, window);
+    QFETCH(QPoint, history);
+    const QRect frame(window, QSize(520, 480));
+    const QRect net(window + QPoint(10, 30), QSize(484, 263));
+    const QPoint place = besideFramePlace(frame, net, QSize(310, 480), screen);
+    QCOMPARE(place, history);
+    const QRect placed(place, QSize(310, 480));
+    QVERIFY(screen.contains(placed));
+    const bool room = screen.width() >= 520 + 8 + 310 || screen.height() >= 480 + 8 + 480;
+    QVERIFY2(!room || !placed.intersects(frame), "the history window lies on the main window");
 }
 
 // Screen readers find the history window as a dialog named "History" with a

@@ -37,7 +37,7 @@ QPushButton *findButton(const QString &caption, const QString &tip, QWidget *par
 
 } // namespace
 
-THelpWindow::THelpWindow(QWidget *window)
+THelpWindow::THelpWindow(QWidget *window, const QRect &net)
     : QDialog(window)
     , m_text(new QTextBrowser(this))
     , m_find(new QLineEdit(this))
@@ -91,7 +91,7 @@ THelpWindow::THelpWindow(QWidget *window)
     shortcut(Qt::Key_F3, [this] { findNext(false); });
     shortcut(Qt::SHIFT | Qt::Key_F3, [this] { findNext(true); });
 
-    placeBeside(this, window, Width, LeastHeight);
+    placeBeside(this, window, net, Width, LeastHeight);
     m_text->setFocus();
 }
 

@@ -18,7 +18,8 @@ class THelpWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit THelpWindow(QWidget *window);
+    // The net, in global coordinates, is what the window keeps in sight.
+    THelpWindow(QWidget *window, const QRect &net);
 
     QTextBrowser *text() const { return m_text; }
     QLineEdit *findField() const { return m_find; }

@@ -3,6 +3,8 @@
 
 #include "historywindow.h"
 
+#include "historylist.h"
+#include "historymodel.h"
 #include "netdocument.h"
 #include "placement.h"
 
@@ -12,7 +14,7 @@
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QTimer>
-#include <QUndoView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,33 +44,33 @@ private:
 
 } // namespace
 
-THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
+THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window, const QRect &net)
     : QDialog(window)
     , m_document(document)
-    , m_steps(new QUndoView(document->history(), this))
+    , m_model(new THistoryModel(document->history(), this))
+    , m_steps(new THistoryList(this))
 {
     setWindowTitle(QStringLiteral("History"));
+    m_steps->setModel(m_model);
     m_steps->setAccessibleName(QStringLiteral("Steps"));
     m_steps->setItemDelegate(new TReachDelegate(document, m_steps));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_steps);
-    placeBeside(this, window, Width);
+    placeBeside(this, window, net, Width);
 
-    // A list of its own choosing, so that a pick goes to the window first,
-    // not straight to the history as Qt's own list would send it.
-    auto *picks = new QItemSelectionModel(m_steps->model(), m_steps);
-    m_steps->setSelectionModel(picks);
-    connect(picks, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
-        if (m_showing || !current.isValid())
-            return;
-        emit stepPicked(current.row());
-        showPresentStep();
-    });
-    // The list is made anew whenever the history moves.
-    connect(m_steps->model(), &QAbstractItemModel::modelReset, this, &THistoryWindow::showPresentStep);
+    // A pick goes to the window first, which goes as far as the history may.
+    connect(
+        m_steps->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+            if (m_showing || !current.isValid())
+                return;
+            emit stepPicked(current.row());
+            showPresentStep();
+        });
+    // After the list has followed the history's move.
+    connect(document->history(), &QUndoStack::indexChanged, this, &THistoryWindow::showPresentStep);
     const auto nameStart = [this] {
         const QString file = m_document->fileName();
-        m_steps->setEmptyLabel(
+        m_model->setStartName(
             file.isEmpty() ? QStringLiteral("New net") : QStringLiteral("Opened ") + QFileInfo(file).fileName());
     };
     connect(document, &TNetDocument::netReplaced, this, nameStart);

@@ -10,17 +10,19 @@
 
 #include <QDialog>
 
-class QUndoView;
+class THistoryList;
+class THistoryModel;
 class TNetDocument;
 
 class THistoryWindow : public QDialog {
     Q_OBJECT
 
 public:
-    THistoryWindow(TNetDocument *document, QWidget *window);
+    // The net, in global coordinates, is what the window keeps in sight.
+    THistoryWindow(TNetDocument *document, QWidget *window, const QRect &net);
 
     // The list of steps, for tests and screen readers.
-    QUndoView *steps() const { return m_steps; }
+    THistoryList *steps() const { return m_steps; }
 
 signals:
     // A step picked, by the index the history would have there.
@@ -33,6 +35,7 @@ private:
     void showPresentStep();
 
     TNetDocument *m_document;
-    QUndoView *m_steps;
+    THistoryModel *m_model;
+    THistoryList *m_steps;
     bool m_showing = false; // the list follows the history, picking nothing
 };

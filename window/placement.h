@@ -4,11 +4,22 @@
 // Where the small windows beside the main one open: the history and the help.
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
+
+// Where a frame of this size goes, beside the main window's frame and on the
+// screen's available area: right of it where there is room, else left, else
+// below, else above; where none has room, at the screen's left or right edge,
+// whichever covers less of the net (then of the main window), so that the
+// net stays in sight as far as it can.
+QPoint besideFramePlace(const QRect &mainFrame, const QRect &net, const QSize &frame, const QRect &screen);
 
 // Sizes a window beside the main window to this width and at least the main
 // window's height (never taller than the screen: a large scale makes the main
-// window so), and puts it right or else left of the main window where the
-// screen has room, so that the net stays in sight. (Where the desktop places
-// windows itself, as on Wayland, it decides.)
-void placeBeside(QWidget *beside, const QWidget *window, int width, int leastHeight = 0);
+// window so), and puts it beside the main window (besideFramePlace), keeping
+// the net in sight. net is the net area in global coordinates. (Where the
+// desktop places windows itself, as on Wayland, it decides.)
+void placeBeside(QWidget *beside, const QWidget *window, const QRect &net, int width, int leastHeight = 0);

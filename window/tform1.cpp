@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QUndoView>
 #include <QWhatsThis>
 
 #include <algorithm>
@@ -39,6 +38,8 @@ const QString NothingMoreToUndo = QStringLiteral("Nothing more to undo in this r
 const QString NothingMoreToRedo = QStringLiteral("Nothing more to redo in this run");
 const QString AutoRunStarted = QStringLiteral("Auto run started");
 const QString AutoRunStopped = QStringLiteral("Auto run stopped");
+const QString NotRunning = QStringLiteral("Not in run mode");
+const QString AtRunStart = QStringLiteral("At the start of the run already");
 
 // What a click on the net does in each mode, as a tooltip and at length
 // for Shift+F1.
@@ -205,6 +206,7 @@ void TForm1::setUpKeys()
         // Only the history's keys repeat while held, as in any editor.
         s->setAutoRepeat(context == Qt::ApplicationShortcut);
         connect(s, &QShortcut::activated, this, handler);
+        return s;
     };
     shortcut({Qt::CTRL | Qt::Key_O}, &TForm1::FileOpenClick);
     shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
@@ -220,6 +222,8 @@ void TForm1::setUpKeys()
     shortcut({Qt::CTRL | Qt::Key_H}, &TForm1::ViewHistoryClick, Qt::ApplicationShortcut);
     shortcut({Qt::Key_F1}, &TForm1::HelpClick);
     shortcut({Qt::SHIFT | Qt::Key_F1}, &TForm1::WhatsThisClick);
+    // R for "reset the token game": one move, so it does not repeat.
+    shortcut({Qt::CTRL | Qt::Key_R}, &TForm1::EditRunStartClick, Qt::ApplicationShortcut)->setAutoRepeat(false);
 }
 
 // Nothing the window holds hears the document's last words.
@@ -596,12 +600,26 @@ void TForm1::EditRedoClick()
     goToStep(document.history()->index() + 1);
 }
 
+// The marking the run began with, in one move of the history: redo goes
+// forward from there step by step.
+void TForm1::EditRunStartClick()
+{
+    if (boxOpen())
+        return;
+    if (!inRunMode())
+        announce(NotRunning);
+    else if (document.history()->index() == document.firstReachable())
+        announce(AtRunStart);
+    else
+        goToStep(document.firstReachable());
+}
+
 void TForm1::ViewHistoryClick()
 {
     if (boxOpen())
         return;
     if (!m_historyView) {
-        m_historyView = new THistoryWindow(&document, this);
+        m_historyView = new THistoryWindow(&document, this, netOnScreen());
         connect(m_historyView, &THistoryWindow::stepPicked, this, &TForm1::goToStep);
     }
     m_historyView->show();
@@ -637,8 +655,17 @@ void TForm1::goToStep(int index)
     const QString done = steps == 1
         ? (back ? QStringLiteral("Undone: ") : QStringLiteral("Redone: ")) + step.at(0).toLower() + step.mid(1)
         : (back ? QStringLiteral("Undone %1 steps") : QStringLiteral("Redone %1 steps")).arg(steps);
-    const QString changes = changeSentence(*before, net(), mode());
+    // A step redone names what it made at its position: that is said once.
+    const std::optional<CellPos> said
+        = steps == 1 && !back ? std::optional(document.stepPosition(present)) : std::nullopt;
+    const QString changes = changeSentence(*before, net(), mode(), said);
     announce(changes.isEmpty() ? done + QLatin1Char('.') : done + QStringLiteral(". ") + changes);
+}
+
+// The net area in global coordinates: what the windows beside keep in sight.
+QRect TForm1::netOnScreen() const
+{
+    return QRect(NetArea->mapToGlobal(QPoint(0, 0)), NetArea->size());
 }
 
 // ---- Help ------------------------------------------------------------------
@@ -649,7 +676,7 @@ void TForm1::HelpClick()
     if (boxOpen())
         return;
     if (!m_helpView)
-        m_helpView = new THelpWindow(this);
+        m_helpView = new THelpWindow(this, netOnScreen());
     m_helpView->show();
     m_helpView->raise();
     m_helpView->activateWindow();

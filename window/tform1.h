@@ -109,9 +109,11 @@ private:
     // The title names the file, marked while the net has changes it lacks.
     void showFileName();
 
-    // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, and Ctrl+H for its window.
+    // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, Ctrl+R back to the start
+    // of a run, and Ctrl+H for its window.
     void EditUndoClick();
     void EditRedoClick();
+    void EditRunStartClick();
     void ViewHistoryClick();
     // Goes to a step of the history, as far as the run lets it, and says what changed.
     void goToStep(int index);
@@ -122,6 +124,7 @@ private:
     void WhatsThisClick();
 
     bool inRunMode() const { return !runPanel->isHidden(); }
+    QRect netOnScreen() const;
     // The run panel and the controls it covers: only one of them can be seen and reached.
     void showRunPanel(bool shown);
     // The view, and whoever listens, learn of a new mode.

@@ -8,7 +8,8 @@ A blind student's whole task, played with real key presses (xdotool) while
 Orca runs at its default settings, and what Orca says read from its debug log
 after each key: draw a place, a transition and a place joined by two arrows,
 give the first place 2 tokens, Enter into run mode, fire twice, undo and
-redo a firing by the keys and in the history window, try a third time, start the auto run on the net that has died, go back to editing.
+redo a firing by the keys and in the history window (Up, Down, Home and End
+saying only the step and what it changed), try a third time, start the auto run on the net that has died, go back to editing.
 
 Each step says what must be heard (the positions, the mode, the firings, the
 boxes, the buttons of the run panel) and, after a move, that no more than one
@@ -91,7 +92,18 @@ def task(app, program):
                    "No transition can fire."])
         step(["ctrl+h"], "Ctrl+H opens the history window on the present step",
              must=["History", "Steps", "Fired column 2 row 1"])
-        step(["Up"], "Up in the history goes back a step, and says so", must=["Undone: fired column 2 row 1."])
+        # In the history window each key says the step it lands on, and
+        # nothing of the window or the list around it.
+        around = ["History", "dialog", "Steps", "List with"]
+        step(["Up"], "Up in the history goes back a step, says the step and what changed, not the list",
+             must=["Fired column 2 row 1", "Undone: fired column 2 row 1."], must_not=around)
+        step(["Down"], "Down goes forward again, the same way",
+             must=["Fired column 2 row 1", "Redone: fired column 2 row 1."], must_not=around)
+        step(["Home"], "Home goes back to the marking the run began with",
+             must=["Place at column 1, row 1: 2 tokens", "Undone 2 steps."], must_not=around)
+        step(["End"], "End goes to the last step of the run",
+             must=["Fired column 2 row 1", "Redone 2 steps."], must_not=around)
+        step(["Up"], "Up once more", must=["Undone: fired column 2 row 1."], must_not=around)
         step(["ctrl+y"], "Ctrl+Y in the history window redoes it", must=["Redone: fired column 2 row 1."])
         step(["Escape"], "Escape goes back to the net", must=["transition, cannot fire, column 2, row 1"])
         step(["space"], "a third time: the box says so", must=["Transition cannot fire!"])
