@@ -15,6 +15,7 @@ needed: pyatspi is a Debian package.
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -241,8 +242,15 @@ class Orca:
         return said
 
     def close(self):
+        """Stops Orca. Its debug log goes, or into the folder $ORCA_LOGS names
+        (kept to read why Orca said what it said)."""
         stop(self.process)
-        os.unlink(self.log)
+        keep = os.environ.get("ORCA_LOGS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.move(self.log, os.path.join(keep, os.path.basename(self.log)))
+        else:
+            os.unlink(self.log)
 
     def after(self, do, heard, must=(), seconds=10):
         """Does something, then waits until Orca has said every phrase of must
