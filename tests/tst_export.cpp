@@ -459,6 +459,26 @@ private:
     QTimer m_poll;
 };
 
+// Where the keyboard can be as a file key is pressed: on each control that
+// shows in the mode, or in the net.
+struct KeyboardPlace {
+    const char *name;
+    bool run;
+};
+constexpr KeyboardPlace KeyboardPlaces[]
+    = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
+        {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
+
+// Gives a control the keyboard, or Tabs into the net; what has it, or null.
+QWidget *putKeyboardOn(WindowFixture &w, const QString &control)
+{
+    QWidget *focused = w.control(control.toLatin1());
+    if (control == "NetArea")
+        return w.tabIntoNet() ? focused : nullptr;
+    focused->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return focused->hasFocus(); }) ? focused : nullptr;
+}
+
 // A window whose print questions the test answers: Ctrl+P (or Ctrl+Shift+P)
 // prints to a PDF file on a page of the test's choosing, as a user would
 // choose "Print to file" in the dialog; none chosen: the window's own page.
@@ -558,6 +578,9 @@ class ExportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test with nothing remembered from another.
+    void init() { QVERIFY(testEnvironment::freshSettings()); }
+
     void vectorPictureLooksAsTheWindowShowsTheNet_data();
     void vectorPictureLooksAsTheWindowShowsTheNet();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch_data();
@@ -810,13 +833,7 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("run");
-    const struct {
-        const char *name;
-        bool run;
-    } controls[]
-        = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
-            {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
-    for (const auto &c : controls)
+    for (const KeyboardPlace &c : KeyboardPlaces)
         QTest::addRow("from %s%s", c.name, c.run ? " in run mode" : "") << c.name << c.run;
 }
 
@@ -830,13 +847,8 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet()
     w.draw(EveryKindAndArrow);
     if (run)
         w.enter(WindowFixture::Mode::Run);
-    QWidget *focused = w.control(control.toLatin1());
-    if (control == "NetArea") {
-        QVERIFY(w.tabIntoNet());
-    } else {
-        focused->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(focused->hasFocus());
-    }
+    QWidget *focused = putKeyboardOn(w, control);
+    QVERIFY(focused);
     const TNet before = w.form.net();
     w.exportAs(w.dir.filePath("net.pdf"));
     QCOMPARE(w.proposals, QStringList{QString()}); // no file open: no name to propose
@@ -1335,13 +1347,7 @@ void ExportTest::printKeysAskFromEveryControlAndTheNet_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("run");
     QTest::addColumn<bool>("preview");
-    const struct {
-        const char *name;
-        bool run;
-    } controls[]
-        = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
-            {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
-    for (const auto &c : controls)
+    for (const KeyboardPlace &c : KeyboardPlaces)
         for (bool preview : {false, true})
             QTest::addRow("%s from %s%s", preview ? "Ctrl+Shift+P" : "Ctrl+P", c.name, c.run ? " in run mode" : "")
                 << c.name << c.run << preview;
@@ -1359,13 +1365,8 @@ void ExportTest::printKeysAskFromEveryControlAndTheNet()
     w.draw(EveryKindAndArrow);
     if (run)
         w.enter(WindowFixture::Mode::Run);
-    QWidget *focused = w.control(control.toLatin1());
-    if (control == "NetArea") {
-        QVERIFY(w.tabIntoNet());
-    } else {
-        focused->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(focused->hasFocus());
-    }
+    QWidget *focused = putKeyboardOn(w, control);
+    QVERIFY(focused);
     const TNet before = w.form.net();
     w.printTo = w.dir.filePath("net.pdf");
     w.print(preview ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
