@@ -13,6 +13,8 @@ session may have left the address of its own bus. Debian's own python3 is
 needed: pyatspi is a Debian package.
 """
 
+import contextlib
+import ctypes
 import os
 import re
 import shutil
@@ -152,6 +154,34 @@ def key(*names):
     """Real key presses through the X server, as a user types them."""
     if names:
         subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True, timeout=30)
+
+
+@contextlib.contextmanager
+def keys_never_repeat():
+    """The X server repeats no held key while the body runs. On a busy machine
+    xdotool may stall between a key's press and its release for longer than
+    the server waits before repeating it (660 ms): Ctrl+Shift+E then also
+    typed an "e" into the dialog it opened. No keyboard in a person's hands
+    stalls so; checks that hold a key on purpose keep the repeat."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ("XAutoRepeatOff", "XAutoRepeatOn", "XFlush", "XCloseDisplay"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+
+    def set_repeat(on):
+        display = x11.XOpenDisplay(None)
+        if not display:
+            raise RuntimeError("cannot open the display " + os.environ.get("DISPLAY", ""))
+        (x11.XAutoRepeatOn if on else x11.XAutoRepeatOff)(display)
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
+
+    set_repeat(False)
+    try:
+        yield
+    finally:
+        set_repeat(True)
 
 
 def activate_window(title=PROGRAM_TITLE):

@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from a11yclient import Orca, activate_window, check, key, run_checks, wait_for
+from a11yclient import Orca, activate_window, check, key, keys_never_repeat, run_checks, wait_for
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pnml")
 FOLDER = tempfile.mkdtemp(prefix="petrinet-orca-files.")
@@ -32,6 +32,11 @@ def type_text(text):
 
 
 def task(app, program):
+    with keys_never_repeat():
+        play(app, program)
+
+
+def play(app, program):
     orca = Orca()
     transcript = []
     try:
