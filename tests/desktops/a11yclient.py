@@ -262,6 +262,13 @@ class Orca:
                     said.append((found.group(1) if found else line.split("SPEECH OUTPUT: ", 1)[1]).strip())
         return said
 
+    def has_said(self, phrase):
+        """Whether Orca has said phrase, in some utterance, so far. A person
+        starts typing once Orca has said where the keyboard is; keys typed
+        while Orca is still starting on a busy machine reach it before it
+        knows the window, and it passes over what they did."""
+        return any(phrase in said for said in self.spoken())
+
     def settled(self, quiet=0.6, limit=10):
         """How much Orca has said once it has been quiet for a while (at most limit s)."""
         said, quiet_since, deadline = len(self.spoken()), time.monotonic(), time.monotonic() + limit

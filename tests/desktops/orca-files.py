@@ -43,6 +43,9 @@ def play(app, program):
         if not check(wait_for(30, orca.spoken), "Orca starts and speaks"):
             return
         activate_window("lab1.pnml — Petri net simulator")
+        if not check(wait_for(30, lambda: orca.has_said("lab1.pnml — Petri net simulator")),
+                     "Orca finds the window and says its name", f"Orca said: {orca.spoken()}"):
+            return
         heard = orca.settled()
 
         def step(do, what, must=(), in_order=False):

@@ -37,6 +37,9 @@ def play(app, program):
         if not check(wait_for(30, orca.spoken), "Orca starts and speaks"):
             return
         activate_window()
+        if not check(wait_for(30, lambda: orca.has_said("Petri net simulator")),
+                     "Orca finds the window and says its name", f"Orca said: {orca.spoken()}"):
+            return
         heard = orca.settled()
 
         def step(keys, what, must=(), one_position=False, must_not=()):
