@@ -227,7 +227,12 @@ def find_net(frame):
 # ---- Orca ---------------------------------------------------------------------------
 
 # Orca, with its debug log written line by line (it writes it in blocks of
-# 8 KiB, which would hold back what it said until much later).
+# 8 KiB, which would hold back what it said until much later), and blind to
+# any other Orca of the same user: Orca refuses to start beside another one,
+# and "orca --replace" kills every process of the user named orca, on any
+# display and in any session (the user's own screen reader on their desktop,
+# or another check's on a shared machine). This one runs in a session of its
+# own, under its interpreter's name, and leaves the others alone.
 _ORCA = """
 import builtins, runpy, sys
 log = sys.argv[1]
@@ -235,8 +240,10 @@ real_open = builtins.open
 def open_log_by_lines(file, mode="r", buffering=-1, *args, **kwargs):
     return real_open(file, mode, 1 if file == log else buffering, *args, **kwargs)
 builtins.open = open_log_by_lines
-sys.argv = ["orca", "--replace", "--debug-file=" + log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+sys.argv = ["orca", "--debug-file=" + log]
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
+launcher.__globals__.update(otherOrcas=lambda: [], setProcessName=lambda name: None)
+sys.exit(launcher())
 """
 
 
