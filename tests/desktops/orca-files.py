@@ -63,7 +63,11 @@ def play(app, program):
         step(lambda: key("Tab", "Tab", "Tab", "Tab"), "Tab into the net", must=["place, 3 tokens, column 1, row 1"])
         step(lambda: key("space"), "Space changes the net", must=["transition, column 1, row 1"])
         step(lambda: key("ctrl+o"), "Ctrl+O asks for a file", must=["Open a net"])
-        step(lambda: (type_text(EXERCISE), key("Return")), "opening another file first asks about the changes",
+        # Enter once Orca has echoed the name, as a person presses it: Orca
+        # 43 still behind on keys typed ahead takes the box that opens for
+        # the window it already knows and leaves its question unsaid.
+        step(lambda: type_text(EXERCISE), "the other file's name is typed")
+        step(lambda: key("Return"), "opening another file first asks about the changes",
              must=["Save changes to lab1.pnml?"])
         step(lambda: key("Return"), "Save: the save is said, then the open",
              must=["Saved lab1.pnml", "Opened exercise2.pnml"], in_order=True)
