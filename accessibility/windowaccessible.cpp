@@ -5,6 +5,7 @@
 
 #include "busguard.h"
 #include "netaccessible.h"
+#include "netview.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -47,7 +48,19 @@ private:
     QString m_text;
 };
 
-// The main window: a frame whose last child is what it last said.
+// The main window: a frame whose children come in the order Tab visits them,
+// the controls first and the net last, and whose last child is what it last
+// said.
+//
+// A screen reader that lost track of the keyboard looks for it by walking the
+// window's objects in this order, asking each for its state (Orca does so as
+// it starts, and on any key while it still stands on the window itself, as
+// after a file dialog closes). With the net first, the walk went through all
+// its positions, a thousand questions over the bus, before it reached a
+// focused control; on a busy machine that took seconds, the keyboard moved on
+// meanwhile, and Orca took what it found then as already spoken and dropped
+// every focus event that came before: it stayed silent. A focused net answers
+// for itself, without its positions being walked.
 class TWindowAccessible : public QAccessibleWidget {
 public:
     explicit TWindowAccessible(QWidget *window)
@@ -65,15 +78,18 @@ public:
     int childCount() const override { return QAccessibleWidget::childCount() + (m_notification ? 1 : 0); }
     QAccessibleInterface *child(int index) const override
     {
-        if (m_notification && index == QAccessibleWidget::childCount())
+        const QList<int> order = widgetOrder();
+        if (index >= 0 && index < order.size())
+            return QAccessibleWidget::child(order.at(index));
+        if (m_notification && index == order.size())
             return QAccessible::accessibleInterface(m_notification);
-        return QAccessibleWidget::child(index);
+        return nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
         if (m_notification && child == QAccessible::accessibleInterface(m_notification))
             return QAccessibleWidget::childCount();
-        return QAccessibleWidget::indexOfChild(child);
+        return int(widgetOrder().indexOf(QAccessibleWidget::indexOfChild(child)));
     }
 
     // Each thing said is a new notification, with an identity of its own, so
@@ -93,6 +109,21 @@ public:
     }
 
 private:
+    // Qt's children of the window, by their index there: those that hold the
+    // net's view last, the others in their order.
+    QList<int> widgetOrder() const
+    {
+        QList<int> controls, net;
+        for (int k = 0; k < QAccessibleWidget::childCount(); ++k) {
+            QAccessibleInterface *child = QAccessibleWidget::child(k);
+            auto *holder = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+            const bool holdsNet
+                = holder && (qobject_cast<TNetView *>(holder) || !holder->findChildren<TNetView *>().isEmpty());
+            (holdsNet ? net : controls) << k;
+        }
+        return controls + net;
+    }
+
     static constexpr int KeptEarlier = 4;
     QAccessible::Id m_notification = 0;
     QList<QAccessible::Id> m_earlier; // said before, no longer children

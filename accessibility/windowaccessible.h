@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The main window as screen readers find it: a frame (Qt gives a plain
-// widget the role of a filler), its panels as panels inside it, the net as a
-// group of named positions, and a notification that says what happened.
+// widget the role of a filler) whose objects come in the order Tab visits
+// them, the net last, its panels as panels inside it, the net as a group of
+// named positions, and a notification that says what happened.
 #pragma once
 
 class QString;

@@ -4,8 +4,9 @@
 // What single operations of the main window cost, on a net that fills the
 // whole visible lattice: the marking pass, firing, the automatic step, a
 // run-mode click on a node (and the repaint after it, apart), a key on the
-// net from press to painted, building the window, and exporting a picture of
-// the net to each kind of file. Ends with the figures that have targets.
+// net from press to painted, building the window, exporting a picture of the
+// net to each kind of file, and printing it to a PDF file through Qt's
+// printer. Ends with the figures that have targets.
 #include "figures.h"
 #include "netexport.h"
 #include "netview.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -371,6 +373,37 @@ BENCHMARK(BM_exportPicture)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The whole net area printed as Ctrl+P prints it, on an A4 page across, to a
+// PDF file (the print dialog's "Print to file") in a folder beside the
+// benchmark: the printer made, the page painted and the file written.
+void BM_printToPdf(benchmark::State &state)
+{
+    FullNet &net = fullNet();
+    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/bench-print-XXXXXX");
+    const QString path = dir.filePath("net.pdf");
+    const auto *view = net.form.findChild<TNetView *>(QStringLiteral("NetArea"));
+    if (!dir.isValid() || !view) {
+        state.SkipWithError("no folder to print to, or no net area");
+        return;
+    }
+    Stopwatch watch(state);
+    for (auto _ : state) {
+        watch.start();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        const bool printed = printNet(printer, *view, QStringLiteral("lab1.pnml"));
+        watch.stop();
+        if (!printed) {
+            state.SkipWithError("the printer could not be painted on");
+            break;
+        }
+    }
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+BENCHMARK(BM_printToPdf)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -399,5 +432,6 @@ int main(int argc, char *argv[])
     for (const char *format : {"svg", "pdf", "png"})
         printTarget(reporter, std::string("BM_exportPicture ") + format,
             (std::string("exporting the full visible net to ") + format).c_str(), 50000);
+    printTarget(reporter, "BM_printToPdf", "printing the full visible net to a PDF file", 50000);
     return 0;
 }

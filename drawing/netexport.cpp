@@ -8,6 +8,7 @@
 #include "wholefile.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -34,50 +35,58 @@ QFont sizedFor(QFont font, int viewDpi, const QPaintDevice &device)
     return font;
 }
 
-bool paintOn(QPaintDevice &device, TNetScene scene, int viewDpi)
+// The part shown of the net area, a logical rectangle, painted with its
+// corner at the device's origin, on a whole device pixel.
+bool paintOn(QPaintDevice &device, TNetScene scene, int viewDpi, const QRect &shown)
 {
     scene.font = sizedFor(scene.font, viewDpi, device);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    paintNet(painter, scene, QRect(QPoint(0, 0), scene.size));
+    const TNetGeometry g(device.devicePixelRatioF());
+    painter.translate(-g.pos(shown.left()) / g.ratio(), -g.pos(shown.top()) / g.ratio());
+    paintNet(painter, scene, shown);
     return painter.end();
 }
 
 // One unit of the drawing is one pixel of the view: renderers at 96 dots per
 // inch, the CSS pixel, show it at the view's size.
-bool writeSvg(QIODevice &file, const TNetScene &scene, int viewDpi)
+bool writeSvg(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown)
 {
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
-    svg.setSize(scene.size);
-    svg.setViewBox(QRect(QPoint(0, 0), scene.size));
+    svg.setSize(shown.size());
+    svg.setViewBox(QRect(QPoint(0, 0), shown.size()));
     svg.setResolution(96);
     svg.setTitle(QStringLiteral("Petri net")); // written as it stands, not escaped
     svg.setDescription(QStringLiteral("Drawn by the Petri net simulator"));
-    return paintOn(svg, scene, viewDpi);
+    return paintOn(svg, scene, viewDpi, shown);
 }
 
-// A page of exactly the view's size, one point to a pixel of the view.
-bool writePdf(QIODevice &file, const TNetScene &scene, int viewDpi)
+// A page of exactly the part shown, one point to a pixel of the view.
+bool writePdf(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown)
 {
     QPdfWriter pdf(&file);
     pdf.setTitle(QStringLiteral("Petri net"));
     pdf.setCreator(QStringLiteral("Petri net simulator"));
     pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(scene.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(QSizeF(shown.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF());
-    return paintOn(pdf, scene, viewDpi);
+    return paintOn(pdf, scene, viewDpi, shown);
 }
 
-bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, double ratio)
+bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown, double ratio)
 {
     const TNetGeometry g(ratio);
-    QImage image(g.pos(scene.size.width()), g.pos(scene.size.height()), QImage::Format_RGB32);
+    QImage image(g.pos(shown.right() + 1) - g.pos(shown.left()), g.pos(shown.bottom() + 1) - g.pos(shown.top()),
+        QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // Quality 80 is zlib level 1: half the time of the default level, for a file still small.
-    return paintOn(image, scene, viewDpi) && image.save(&file, "PNG", 80);
+    return paintOn(image, scene, viewDpi, shown) && image.save(&file, "PNG", 80);
 }
+
+// The caption under a printed net, in the face of the counts.
+constexpr double CaptionPoints = 12;
 
 } // namespace
 
@@ -98,7 +107,35 @@ double pngRatio(double screenRatio)
     return std::max(2.0, screenRatio);
 }
 
-std::optional<QString> exportPicture(const TNetView &view, const QString &path)
+QRect netExtent(const TNetScene &scene)
+{
+    const QRect area(QPoint(0, 0), scene.size);
+    QRect held;
+    if (scene.net) {
+        for (int c = 1; c <= reachableColumns(scene.size.width()); ++c)
+            for (int r = 1; r <= reachableRows(scene.size.height()); ++r) {
+                const CellPos p{c, r};
+                if (isArcCell(p)) {
+                    if (!isNoArc(scene.net->code(p)))
+                        held |= QRect(cellLeft(c), cellTop(r), XSIZE, YSIZE);
+                    continue;
+                }
+                const TItem &node = scene.net->node(lastNodeWithin(p));
+                if (node.State() == TItemState::Empty)
+                    continue;
+                held |= QRect(cellLeft(c), cellTop(r), XSIZE, YSIZE);
+                if (!node.Lab().isEmpty() && scene.textSize)
+                    held |= QRect(
+                        QPoint(cellLeft(c) + COUNT_INSET, cellTop(r) + COUNT_INSET), scene.textSize(node.Lab()));
+            }
+    }
+    if (held.isEmpty())
+        return area;
+    // One node step: from a node to the next is two shares of the lattice.
+    return held.adjusted(-2 * XSIZE, -2 * YSIZE, 2 * XSIZE, 2 * YSIZE) & area;
+}
+
+std::optional<QString> exportPicture(const TNetView &view, const QString &path, TPictureExtent extent)
 {
     const std::optional<TPictureFormat> format = pictureFormatOf(path);
     if (!format)
@@ -106,15 +143,16 @@ std::optional<QString> exportPicture(const TNetView &view, const QString &path)
     TNetScene scene = view.scene();
     scene.cursor.reset(); // the keyboard's, not the net's
     const int dpi = view.logicalDpiY();
+    const QRect shown = extent == TPictureExtent::OnlyTheNet ? netExtent(scene) : QRect(QPoint(0, 0), scene.size);
 
     // Drawn whole before the file is touched, then written in one go.
     QBuffer picture;
     picture.open(QIODevice::WriteOnly);
     bool drawn = false;
     switch (*format) {
-    case TPictureFormat::Svg: drawn = writeSvg(picture, scene, dpi); break;
-    case TPictureFormat::Pdf: drawn = writePdf(picture, scene, dpi); break;
-    case TPictureFormat::Png: drawn = writePng(picture, scene, dpi, pngRatio(view.devicePixelRatioF())); break;
+    case TPictureFormat::Svg: drawn = writeSvg(picture, scene, dpi, shown); break;
+    case TPictureFormat::Pdf: drawn = writePdf(picture, scene, dpi, shown); break;
+    case TPictureFormat::Png: drawn = writePng(picture, scene, dpi, shown, pngRatio(view.devicePixelRatioF())); break;
     }
     if (!drawn)
         return QStringLiteral("%1: the picture could not be drawn").arg(path);
@@ -122,4 +160,36 @@ std::optional<QString> exportPicture(const TNetView &view, const QString &path)
     if (const std::optional<QString> reason = writeWholeFile(path, picture.data()))
         return QStringLiteral("%1: %2").arg(path, *reason);
     return std::nullopt;
+}
+
+bool printNet(QPaintDevice &page, const TNetView &view, const QString &caption)
+{
+    TNetScene scene = view.scene();
+    scene.cursor.reset(); // the keyboard's, not the net's
+    QFont captionFont(scene.font.family());
+    captionFont.setPointSizeF(CaptionPoints); // at the page's own dots per inch
+    const QFontMetricsF metrics(captionFont, &page);
+    scene.font = sizedFor(scene.font, view.logicalDpiY(), page);
+
+    // Half a line between the net and its caption.
+    const QSizeF paper(page.width(), page.height());
+    const double below = 1.5 * metrics.height();
+    const QSizeF size(scene.size);
+    const double scale = std::min(paper.width() / size.width(), (paper.height() - below) / size.height());
+    if (!(scale > 0))
+        return false;
+    const QRectF net(QPointF((paper.width() - size.width() * scale) / 2, 0), size * scale);
+
+    QPainter painter;
+    if (!painter.begin(&page))
+        return false;
+    painter.setFont(captionFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, net.bottom() + below - metrics.height(), paper.width(), metrics.height()),
+        Qt::AlignHCenter | Qt::AlignTop, metrics.elidedText(caption, Qt::ElideMiddle, paper.width()));
+    painter.translate(net.topLeft());
+    painter.scale(scale, scale);
+    painter.setClipRect(QRect(QPoint(0, 0), scene.size));
+    paintNet(painter, scene, QRect(QPoint(0, 0), scene.size));
+    return painter.end();
 }

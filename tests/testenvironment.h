@@ -4,8 +4,8 @@
 // What the window tests rely on, set or checked before any test runs, so that
 // a test binary run by hand says what is wrong instead of failing on odd
 // pixels: a platform (offscreen unless one is chosen), a device pixel ratio of
-// 1 for tests that compare pixels, Qt's own font DPI and style, and the font
-// the window is made for.
+// 1 for tests that compare pixels, Qt's own font DPI and style, the font the
+// window is made for, and settings of the run's own, never the user's.
 #pragma once
 
 #include "boxguard.h"
@@ -13,9 +13,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace testEnvironment {
 
@@ -58,6 +61,23 @@ inline bool check(double ratio)
     return fine;
 }
 
+// What the program remembers for its user (QSettings) goes to an empty folder
+// of its own, here and in every test that calls it again, and is gone after
+// the run: the user's settings are never read or written.
+inline bool freshSettings()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        std::fprintf(stderr, "no temporary folder for the settings\n");
+        return false;
+    }
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, folder->path());
+    return true;
+}
+
 // The environment of this run, as a rerun needs it on its command line.
 inline QString rerunPrefix()
 {
@@ -76,7 +96,7 @@ inline QString rerunPrefix()
             return 1;                                                                                                  \
         QApplication app(argc, argv);                                                                                  \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                                       \
-        if (!testEnvironment::check(pixelRatio))                                                                       \
+        if (!testEnvironment::check(pixelRatio) || !testEnvironment::freshSettings())                                  \
             return 1;                                                                                                  \
         UnansweredBoxGuard boxGuard(&app);                                                                             \
         TestObject tc;                                                                                                 \

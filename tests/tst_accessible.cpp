@@ -139,6 +139,8 @@ private slots:
 
     void windowIsAFrameAndItsPanelsArePanels();
     void coveredRadioButtonsDoNothingFromTheBus();
+    void searchForTheFocusFindsItWithoutWalkingTheNet_data();
+    void searchForTheFocusFindsItWithoutWalkingTheNet();
     void netIsACanvasOfWhatAClickReaches();
     void everyCellAgreesWithItsPlace();
     void foreignArgumentsAreAnsweredWithNothing();
@@ -265,6 +267,61 @@ void AccessibleTest::windowIsAFrameAndItsPanelsArePanels()
     QVERIFY(!panel->state().invisible);
     for (const char *radio : {"RadioButtonType", "RadioChangeValue"})
         QVERIFY2(of(w.control(radio))->state().invisible, radio);
+}
+
+void AccessibleTest::searchForTheFocusFindsItWithoutWalkingTheNet_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("run");
+    for (const char *control :
+        {"RadioButtonType", "RadioChangeValue", "ShowGridBox", "RunButton", "BitBtn1", "NetArea"})
+        QTest::addRow("%s", control) << control << false;
+    for (const char *control : {"backToEditbutton", "Button1", "NetArea"})
+        QTest::addRow("%s in run mode", control) << control << true;
+}
+
+// A screen reader that lost track of the keyboard walks the window's objects
+// depth first, from the frame, until one says it is focused (Orca 43 does,
+// as it starts and on a key pressed while it stands on the frame). It meets
+// them in Tab order, the net last, so it reaches a focused control in a few
+// steps, and the net, when it has the keyboard, before any of its positions;
+// a walk through the net's hundreds of positions took seconds on a busy
+// machine, long enough for the keyboard to move on and the reader to fall
+// silent.
+void AccessibleTest::searchForTheFocusFindsItWithoutWalkingTheNet()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, run);
+    WindowFixture w;
+    waitForActiveWindow(&w.form);
+    if (run)
+        w.enter(Mode::Run);
+    QWidget *focused = w.control(control.toLatin1());
+    if (control == "NetArea")
+        QVERIFY(w.tabIntoNet());
+    else
+        focused->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focused->hasFocus());
+
+    QList<QAccessibleInterface *> todo{of(&w.form)};
+    QAccessibleInterface *found = nullptr;
+    int asked = 0;
+    while (!todo.isEmpty() && !found && asked < 2000) {
+        QAccessibleInterface *iface = todo.takeFirst();
+        QVERIFY(iface);
+        ++asked;
+        if (iface->state().focused) {
+            found = iface;
+            break;
+        }
+        QList<QAccessibleInterface *> children;
+        for (int k = 0; k < iface->childCount(); ++k)
+            children << iface->child(k);
+        todo = children + todo;
+    }
+    QVERIFY(found);
+    QCOMPARE(found->object(), focused);
+    QVERIFY2(asked <= 30, qPrintable(QStringLiteral("%1 objects asked").arg(asked)));
 }
 
 // While the run panel covers the radio buttons, a client toggling them changes

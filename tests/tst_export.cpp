@@ -5,9 +5,13 @@
 // renderers (librsvg's rsvg-convert, poppler's pdftoppm) show as the window
 // shows its net area, with circles, squares, lines, arrows and counts kept as
 // such; PNG that is exactly the window's drawing at twice its size or at the
-// screen's ratio; the key from every control and from the net; the dialog
-// and its three kinds; a file replaced only when the user says so; failures
-// that leave the old file; and a net, file state and window left as they were.
+// screen's ratio; "Only the net", cut to the net with a node's margin; the key
+// from every control and from the net; the dialog, its three kinds and its
+// remembered check box and folder; a file replaced only when the user says
+// so; failures that leave the old file; and a net, file state and window left
+// as they were. Printing (Ctrl+P, Ctrl+Shift+P for the preview) to a PDF file,
+// rendered as the pictures are: the net as the window shows it, scaled to the
+// page, with its file's name beneath.
 #include "boxanswerer.h"
 #include "filebytes.h"
 #include "firstdifference.h"
@@ -19,11 +23,14 @@
 #include "staging.h"
 #include "windowfixture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -398,6 +405,7 @@ public:
     struct Step {
         QString kind; // the list's entry to choose; none: as offered
         QString name; // none: cancel
+        std::optional<bool> onlyTheNet = {}; // the check box set so; none: as offered
     };
     explicit DialogAnswerer(QList<Step> steps)
         : m_steps(std::move(steps))
@@ -409,6 +417,9 @@ public:
     QStringList filters;
     QString shownName, shownFolder, offeredKind;
     int answered = 0;
+    // Each dialog's folder, and its check box "Only the net" as it opened.
+    QStringList folders;
+    QList<bool> onlyTheNetShown;
 
 private:
     void poll()
@@ -429,6 +440,12 @@ private:
             shownFolder = dialog->directory().absolutePath();
             offeredKind = kinds->currentText();
         }
+        folders << dialog->directory().absolutePath();
+        auto *onlyTheNet = dialog->findChild<QCheckBox *>(QStringLiteral("onlyTheNet"));
+        if (onlyTheNet && onlyTheNet->isVisible())
+            onlyTheNetShown << onlyTheNet->isChecked();
+        if (step.onlyTheNet && onlyTheNet && onlyTheNet->isChecked() != *step.onlyTheNet)
+            QTest::keyClick(onlyTheNet, Qt::Key_Space); // as a user ticks it
         if (step.name.isEmpty())
             return dialog->reject();
         // As a user picks an entry with the keyboard: the list tells the dialog.
@@ -442,14 +459,128 @@ private:
     QTimer m_poll;
 };
 
+// Where the keyboard can be as a file key is pressed: on each control that
+// shows in the mode, or in the net.
+struct KeyboardPlace {
+    const char *name;
+    bool run;
+};
+constexpr KeyboardPlace KeyboardPlaces[]
+    = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
+        {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
+
+// Gives a control the keyboard, or Tabs into the net; what has it, or null.
+QWidget *putKeyboardOn(WindowFixture &w, const QString &control)
+{
+    QWidget *focused = w.control(control.toLatin1());
+    if (control == "NetArea")
+        return w.tabIntoNet() ? focused : nullptr;
+    focused->setFocus(Qt::OtherFocusReason);
+    return QTest::qWaitFor([&] { return focused->hasFocus(); }) ? focused : nullptr;
+}
+
+// A window whose print questions the test answers: Ctrl+P (or Ctrl+Shift+P)
+// prints to a PDF file on a page of the test's choosing, as a user would
+// choose "Print to file" in the dialog; none chosen: the window's own page.
+struct PrintFixture : ExportFixture {
+    PrintFixture()
+    {
+        form.askPrint = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
+            previews << preview;
+            if (printTo.isEmpty())
+                return false; // cancelled
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printTo);
+            if (page)
+                printer.setPageLayout(*page);
+            layout = printer.pageLayout();
+            documentName = printer.docName();
+            job(printer);
+            return true;
+        };
+    }
+    void print(Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QTest::keyClick(window(), Qt::Key_P, modifiers);
+    }
+
+    QString printTo; // none: the dialog is cancelled
+    std::optional<QPageLayout> page;
+    QList<bool> previews; // each question: through the preview or not
+    QPageLayout layout;
+    QString documentName;
+};
+
+// A page of size points with the same margin all round.
+QPageLayout pageOf(QSizeF size, double margin)
+{
+    return QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait,
+        QMarginsF(margin, margin, margin, margin), QPageLayout::Point);
+}
+
+// A word of a PDF's text and where it lies on its page, in points.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+
+// The words of a PDF's first page as poppler's pdftotext finds them.
+std::optional<QList<PdfWord>> pdfWords(const QString &path)
+{
+    const std::optional<QByteArray> page = run("pdftotext", {"-bbox", path, "-"}, "poppler-utils");
+    if (!page)
+        return std::nullopt;
+    QList<PdfWord> words;
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    for (const QRegularExpressionMatch &m : word.globalMatch(QString::fromUtf8(*page)))
+        words << PdfWord{m.captured(5),
+            QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))};
+    return words;
+}
+
+// The pixels of a picture that are not white, within a part of it.
+QRect inkWithin(const QImage &picture, const QRect &part)
+{
+    QRect ink;
+    const QRect r = part & picture.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 224)
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+// Where a picture and the window's picture of its net area differ more than
+// antialiasing makes them, the counts' texts compared by place only, as the
+// vector pictures are.
+QString differenceFromTheWindow(const QImage &shown, WindowFixture &w, const QRect &part)
+{
+    const auto [whole, wholeWithoutCounts] = windowPictures(w);
+    const QImage window = whole.copy(part), withoutCounts = wholeWithoutCounts.copy(part);
+    std::vector<bool> text(window.width() * window.height());
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            if (window.pixel(x, y) != withoutCounts.pixel(x, y))
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        if (window.rect().contains(x + dx, y + dy))
+                            text[(y + dy) * window.width() + x + dx] = true;
+    return antialiasedDifference(shown, window, text);
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(TextNet)
 
 class ExportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each test with nothing remembered from another.
+    void init() { QVERIFY(testEnvironment::freshSettings()); }
+
     void vectorPictureLooksAsTheWindowShowsTheNet_data();
     void vectorPictureLooksAsTheWindowShowsTheNet();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch_data();
@@ -469,6 +600,17 @@ private slots:
     void existingFileIsReplacedOnlyWhenTheUserSaysSo();
     void failedExportLeavesTheOldFileAndSaysWhy_data();
     void failedExportLeavesTheOldFileAndSaysWhy();
+
+    void onlyTheNetIsCutToItsNodesAndArrowsWithANodesMargin_data();
+    void onlyTheNetIsCutToItsNodesAndArrowsWithANodesMargin();
+    void onlyTheNetIsOffAtFirstAndRememberedWithTheFolder();
+
+    void printedPageShowsTheNetAsTheWindowDoesWithItsNameBeneath_data();
+    void printedPageShowsTheNetAsTheWindowDoesWithItsNameBeneath();
+    void printKeysAskFromEveryControlAndTheNet_data();
+    void printKeysAskFromEveryControlAndTheNet();
+    void cancelledOrFailedPrintLeavesTheNetAndSaysSo_data();
+    void cancelledOrFailedPrintLeavesTheNetAndSaysSo();
 };
 
 // ---- Vector pictures ------------------------------------------------------------------------
@@ -691,13 +833,7 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<bool>("run");
-    const struct {
-        const char *name;
-        bool run;
-    } controls[]
-        = {{"RadioButtonType", false}, {"RadioChangeValue", false}, {"ShowGridBox", false}, {"RunButton", false},
-            {"backToEditbutton", true}, {"Button1", true}, {"BitBtn1", false}, {"NetArea", false}, {"NetArea", true}};
-    for (const auto &c : controls)
+    for (const KeyboardPlace &c : KeyboardPlaces)
         QTest::addRow("from %s%s", c.name, c.run ? " in run mode" : "") << c.name << c.run;
 }
 
@@ -711,13 +847,8 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet()
     w.draw(EveryKindAndArrow);
     if (run)
         w.enter(WindowFixture::Mode::Run);
-    QWidget *focused = w.control(control.toLatin1());
-    if (control == "NetArea") {
-        QVERIFY(w.tabIntoNet());
-    } else {
-        focused->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(focused->hasFocus());
-    }
+    QWidget *focused = putKeyboardOn(w, control);
+    QVERIFY(focused);
     const TNet before = w.form.net();
     w.exportAs(w.dir.filePath("net.pdf"));
     QCOMPARE(w.proposals, QStringList{QString()}); // no file open: no name to propose
@@ -958,6 +1089,326 @@ void ExportTest::failedExportLeavesTheOldFileAndSaysWhy()
         QCOMPARE(contents(folder.path()), "the picture as it was\n");
     QCOMPARE(folder.entries(), before);
     QVERIFY(sameNet(w.form.net(), net));
+}
+
+// ---- Only the net ------------------------------------------------------------------------
+
+void ExportTest::onlyTheNetIsCutToItsNodesAndArrowsWithANodesMargin_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<QRect>("extent"); // in the net area's pixels, worked out by hand
+    // Cell (c, r) covers x from 20(c-1)+5, y from 20(r-1)+5, 20 x 20; a node
+    // step is 40; the area is 484 x 263.
+    const auto rows = [](const char *format) {
+        QTest::addRow("%s: a place in the corner", format)
+            << format << TextNet{"1"} << QRect(0, 0, 65, 65); // (5,5)-(24,24) less 40, cut at 0
+        QTest::addRow("%s: an arrow alone", format) << format << TextNet{" >"} << QRect(0, 0, 85, 65); // (25,5)-(44,24)
+        QTest::addRow("%s: place, arrow and transition in the middle", format)
+            << format << TextNet{"", "", "", "", "", "", "          o", "          v", "          T"}
+            << QRect(165, 85, 100, 140); // (205,125)-(224,184)
+        QTest::addRow("%s: a diagonal to the cut bottom-right corner", format)
+            << format
+            << TextNet{"", "", "", "", "", "", "", "", "", "", "                    o", "                     c",
+                   "                      T"}
+            << QRect(365, 165, 119, 98); // (405,205)-(464,264), the area ends at (483,262)
+        QTest::addRow("%s: a count of ten digits reaching right", format)
+            << format << TextNet{"          o"} << QRect(165, 0, -1, 65); // the right edge: its text's, +40
+        QTest::addRow("%s: nodes only beyond what the window shows", format)
+            << format << TextNet{"                        o", "", "", "", "", "", "", "", "", "", "", "", "", "", "T"}
+            << QRect(0, 0, 484, 263);
+        QTest::addRow("%s: an empty net", format) << format << TextNet{} << QRect(0, 0, 484, 263);
+    };
+    for (const char *format : {"svg", "pdf", "png"})
+        rows(format);
+}
+
+// The picture is the window's picture of that part of its net area: the
+// shares of every place, transition and arrow shown, with their counts'
+// texts, a node step more on each side, within the area; all of it when the
+// area shows none.
+void ExportTest::onlyTheNetIsCutToItsNodesAndArrowsWithANodesMargin()
+{
+    QFETCH(QString, format);
+    QFETCH(TextNet, net);
+    QFETCH(QRect, extent);
+    WindowFixture w;
+    if (w.form.devicePixelRatioF() != 1)
+        QSKIP("compares with the window's pixels at 100 %");
+    w.draw(net);
+    if (extent.width() < 0) {
+        w.setValue(6, 1, 2147483647);
+        const int text = QFontMetrics(w.netArea()->font()).horizontalAdvance(QStringLiteral("2147483647"));
+        extent.setRight(210 + text - 1 + 40); // the label starts 5 in from its node at x 205
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("net." + format);
+    const std::optional<QString> error = exportPicture(*w.netArea(), path, TPictureExtent::OnlyTheNet);
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    QCOMPARE(kindOf(contents(path)), format);
+
+    if (format == "png") {
+        const QImage picture = QImage(path).convertToFormat(QImage::Format_RGB32);
+        const QRect device(extent.topLeft() * 2, extent.size() * 2);
+        QCOMPARE(picture.size(), device.size());
+        const QString difference = firstDifference(picture, renderAt(w.netArea(), 2).copy(device));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    if (format == "svg") {
+        const auto parsed = svgElements(contents(path));
+        QVERIFY(std::holds_alternative<QList<SvgElement>>(parsed));
+        QXmlStreamReader svg(contents(path));
+        while (
+            !svg.atEnd() && !(svg.readNext() == QXmlStreamReader::StartElement && svg.name() == QLatin1String("svg")))
+            ;
+        QCOMPARE(svg.attributes().value("viewBox").toString(),
+            QStringLiteral("0 0 %1 %2").arg(extent.width()).arg(extent.height()));
+    } else {
+        const std::optional<QByteArray> info = run("pdfinfo", {path}, "poppler-utils");
+        QVERIFY(info);
+        const QString size = QStringLiteral("Page size: +%1 x %2 pts").arg(extent.width()).arg(extent.height());
+        QVERIFY2(QString::fromUtf8(*info).contains(QRegularExpression(size)), info->constData());
+    }
+    const QImage shown = rendered(format, path, extent.size());
+    if (shown.isNull())
+        return; // the renderer's failure is told
+    const QString difference = differenceFromTheWindow(shown, w, extent);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// The check box under the kinds starts off; ticked, the picture is only the
+// net, and the next dialog, in any window, opens ticked in the folder of the
+// last picture; a cancelled dialog changes neither.
+void ExportTest::onlyTheNetIsOffAtFirstAndRememberedWithTheFolder()
+{
+    QTemporaryDir first, second;
+    QVERIFY(first.isValid() && second.isValid());
+    const QSize whole(2 * 484, 2 * 263), corner(2 * 65, 2 * 65); // PNG at twice the size
+    {
+        WindowFixture w;
+        w.draw(TextNet{"1"});
+        DialogAnswerer dialog({{{}, first.filePath("cut.png"), true}});
+        QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dialog.onlyTheNetShown, QList<bool>{false});
+        QCOMPARE(QImage(first.filePath("cut.png")).size(), corner);
+    }
+    WindowFixture w;
+    w.draw(TextNet{"1"});
+    DialogAnswerer dialog(
+        {{{}, {}, false}, {{}, "again.png"}, {{}, second.filePath("whole.png"), false}, {{}, "last.png"}});
+    for (int k = 0; k < 4; ++k) {
+        w.form.activateWindow(); // back to the window after each dialog, as a click on it does
+        QVERIFY(waitForActiveWindow(&w.form));
+        QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(dialog.answered, 4);
+    QCOMPARE(dialog.onlyTheNetShown, QList<bool>({true, true, true, false}));
+    QCOMPARE(dialog.folders, QStringList({first.path(), first.path(), first.path(), second.path()}));
+    QCOMPARE(QImage(first.filePath("again.png")).size(), corner);
+    QCOMPARE(QImage(second.filePath("whole.png")).size(), whole);
+    QCOMPARE(QImage(second.filePath("last.png")).size(), whole);
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+}
+
+// ---- Printing --------------------------------------------------------------------------------
+
+void ExportTest::printedPageShowsTheNetAsTheWindowDoesWithItsNameBeneath_data()
+{
+    QTest::addColumn<QString>("net");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("every kind and arrow, editing, no file, on a page an inch wider than the net")
+        << "every kind and arrow" << false << false << "the net's width and an inch";
+    QTest::newRow("counts, run mode, from a file, on a page an inch wider than the net")
+        << "counts of 1 to 10 digits" << true << true << "the net's width and an inch";
+    QTest::newRow("full to the edges, run mode, on the window's own page (A4 across)")
+        << "full to the edges" << true << true << "the window's own";
+    QTest::newRow("every kind and arrow, on A4 upright") << "every kind and arrow" << false << true << "A4 upright";
+    QTest::newRow("full to the edges, on a page wide and low")
+        << "full to the edges" << false << false << "wide and low";
+}
+
+// Rendered by poppler, the page shows the net area as the window shows it
+// (the keyboard's ring left out) at the top of its printable part, as wide as
+// that, or as tall as leaves room for the caption and in the middle; the
+// caption is the file's name, or "New net", centred beneath it; the counts
+// are text. Printing is said and changes nothing in the net or its file.
+void ExportTest::printedPageShowsTheNetAsTheWindowDoesWithItsNameBeneath()
+{
+    QFETCH(QString, net);
+    QFETCH(bool, run);
+    QFETCH(bool, file);
+    QFETCH(QString, page);
+    PrintFixture w;
+    if (w.form.devicePixelRatioF() != 1)
+        QSKIP("compares with the window's pixels at 100 %");
+    ScreenReader reader;
+    prepare(w, net, false, true);
+    if (file) {
+        QVERIFY(!writePnmlFile(w.dir.filePath("lab1.pnml"), w.form.net()));
+        QVERIFY(w.form.openFile(w.dir.filePath("lab1.pnml")));
+    }
+    if (run)
+        w.enter(WindowFixture::Mode::Run);
+    const double margin = 36; // half an inch
+    if (page == "the net's width and an inch")
+        w.page = pageOf({484 + 2 * margin, 263 + 200}, margin);
+    else if (page == "A4 upright")
+        w.page = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 30, 20, 30));
+    else if (page == "wide and low")
+        w.page = pageOf({1000, 300}, margin);
+    QVERIFY(w.tabIntoNet());
+    const TNet before = w.form.net();
+    const QString title = w.window()->title();
+    const int steps = w.form.document.history()->count();
+    const bool modified = w.form.document.isModified();
+    reader.said().clear();
+    w.printTo = w.dir.filePath("printed.pdf");
+    w.print();
+
+    const QString caption = file ? "lab1.pnml" : "New net";
+    QCOMPARE(w.previews, QList<bool>{false});
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QCOMPARE(reader.said(), QStringList{file ? "Printed lab1.pnml" : "Printed the net"});
+    QCOMPARE(w.documentName, caption);
+    QVERIFY(sameNet(w.form.net(), before));
+    QCOMPARE(w.window()->title(), title);
+    QCOMPARE(w.form.document.history()->count(), steps);
+    QCOMPARE(w.form.document.isModified(), modified);
+    QVERIFY(w.netArea()->hasFocus());
+    if (page == "the window's own")
+        QCOMPARE(w.layout.orientation(), QPageLayout::Landscape);
+
+    // One pixel for each of the net's where it fills the printable width.
+    const QRectF paper = w.layout.paintRect(QPageLayout::Point);
+    const double dpi = 72 * 484 / paper.width(), px = dpi / 72;
+    const QRectF full = w.layout.fullRect(QPageLayout::Point);
+    const QImage shown = rendered("pdf", w.printTo, (full.size() * px).toSize());
+    QVERIFY(!shown.isNull());
+    const std::optional<QList<PdfWord>> words = pdfWords(w.printTo);
+    QVERIFY(words);
+    QStringList captionWords, counts, expectedCounts;
+    QRectF captionBox;
+    for (const PdfWord &word : *words) {
+        if (caption.split(' ').contains(word.text) && word.box.top() > paper.top() + 100) {
+            captionWords << word.text;
+            captionBox |= word.box;
+        } else {
+            counts << word.text;
+        }
+    }
+    for (const TItem &node : w.form.net().Items)
+        if (node.X <= 12 && node.Y <= 7 && !node.Lab().isEmpty())
+            expectedCounts << node.Lab();
+    counts.sort();
+    expectedCounts.sort();
+    QCOMPARE(captionWords.join(' '), caption);
+    QCOMPARE(counts, expectedCounts);
+
+    // The grid's lines span the net area from (5, 5) to its far edges.
+    const QRect ink = inkWithin(
+        shown, QRectF(paper.topLeft() * px, QSizeF(paper.width(), captionBox.top() - paper.top()) * px).toRect());
+    const double scale = ink.height() / 258.0; // rendered pixels to one of the window's: rows 5 to 262
+    if (page != "wide and low") {
+        const QPointF corner = paper.topLeft() * px;
+        QVERIFY2(std::abs(ink.left() - (corner.x() + 5)) <= 1 && std::abs(ink.top() - (corner.y() + 5)) <= 1
+                && std::abs(ink.right() - (corner.x() + 483)) <= 1,
+            qPrintable(QStringLiteral("the net's lines cover %1, %2 to %3, %4; the printable part starts at %5, %6")
+                           .arg(ink.left())
+                           .arg(ink.top())
+                           .arg(ink.right())
+                           .arg(ink.bottom())
+                           .arg(corner.x())
+                           .arg(corner.y())));
+    } else {
+        // As tall as the room above the caption, in the middle of the width.
+        const double left = ink.left() - 5 * scale - paper.left() * px;
+        const double right = paper.right() * px - (ink.right() + scale);
+        QVERIFY2(
+            std::abs(left - right) <= 2, qPrintable(QStringLiteral("%1 px left, %2 px right").arg(left).arg(right)));
+        QVERIFY(ink.width() < paper.width() * px - 10);
+        QVERIFY(captionBox.bottom() <= paper.bottom());
+    }
+    QVERIFY2(captionBox.top() * px > ink.bottom(), "the caption is not beneath the net");
+    QVERIFY2(std::abs(captionBox.center().x() - paper.center().x()) <= 1, "the caption is not centred");
+    if (page == "the net's width and an inch") {
+        w.control("BitBtn1")->setFocus(); // the window's picture without the keyboard's ring
+        const QRect net = QRect(QPoint(static_cast<int>(margin), static_cast<int>(margin)), QSize(484, 263));
+        const QString difference = differenceFromTheWindow(shown.copy(net), w, QRect(0, 0, 484, 263));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+}
+
+void ExportTest::printKeysAskFromEveryControlAndTheNet_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<bool>("preview");
+    for (const KeyboardPlace &c : KeyboardPlaces)
+        for (bool preview : {false, true})
+            QTest::addRow("%s from %s%s", preview ? "Ctrl+Shift+P" : "Ctrl+P", c.name, c.run ? " in run mode" : "")
+                << c.name << c.run << preview;
+}
+
+// Ctrl+P asks through the print dialog, Ctrl+Shift+P through the preview,
+// once, wherever the keyboard is; the page is printed, and the keyboard
+// stays where it was, in the same mode.
+void ExportTest::printKeysAskFromEveryControlAndTheNet()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, run);
+    QFETCH(bool, preview);
+    PrintFixture w;
+    w.draw(EveryKindAndArrow);
+    if (run)
+        w.enter(WindowFixture::Mode::Run);
+    QWidget *focused = putKeyboardOn(w, control);
+    QVERIFY(focused);
+    const TNet before = w.form.net();
+    w.printTo = w.dir.filePath("net.pdf");
+    w.print(preview ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+    QCOMPARE(w.previews, QList<bool>{preview});
+    QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
+    QCOMPARE(kindOf(contents(w.printTo)), QString("pdf"));
+    QVERIFY(sameNet(w.form.net(), before));
+    QCOMPARE(!w.control("runPanel")->isHidden(), run);
+    QVERIFY(focused->hasFocus());
+}
+
+void ExportTest::cancelledOrFailedPrintLeavesTheNetAndSaysSo_data()
+{
+    QTest::addColumn<QString>("printTo"); // none: cancelled
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("cancelled") << ""
+                               << "";
+    QTest::newRow("to a file in a folder that is not there")
+        << "missing/net.pdf"
+        << "Cannot print New net: the printer or its file could not be written to.";
+}
+
+// Nothing is said after a cancel; a printer that cannot be written to is
+// named in a warning. The net, its history and the title stay.
+void ExportTest::cancelledOrFailedPrintLeavesTheNetAndSaysSo()
+{
+    QFETCH(QString, printTo);
+    QFETCH(QString, warning);
+    PrintFixture w;
+    ScreenReader reader;
+    w.draw(EveryKindAndArrow);
+    const TNet before = w.form.net();
+    const int steps = w.form.document.history()->count();
+    reader.said().clear();
+    w.printTo = printTo.isEmpty() ? QString() : w.dir.filePath(printTo);
+    w.print();
+    QCOMPARE(w.previews, QList<bool>{false});
+    QCOMPARE(w.warnings, warning.isEmpty() ? QStringList() : QStringList{warning});
+    QCOMPARE(reader.said(), QStringList());
+    QVERIFY(sameNet(w.form.net(), before));
+    QCOMPARE(w.form.document.history()->count(), steps);
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
 }
 
 PETRINET_TEST_MAIN(ExportTest, 0)

@@ -6,8 +6,11 @@
 #include "messagebox.h"
 #include "netexport.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -19,6 +22,17 @@ namespace {
 const QString Suffix = QStringLiteral("pnml");
 
 const TPictureFormat PictureFormats[] = {TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Png};
+
+// What the export dialog remembers, in the user's settings
+// (~/.config/petrinet/petrinet.conf on Linux).
+const QString SettingsName = QStringLiteral("petrinet");
+const QString OnlyTheNetKey = QStringLiteral("pictures/onlyTheNet");
+const QString FolderKey = QStringLiteral("pictures/folder");
+
+QSettings settings()
+{
+    return QSettings(SettingsName, SettingsName);
+}
 
 QString pictureFilter(TPictureFormat format)
 {
@@ -63,17 +77,28 @@ QString pictureNameFor(const QString &netFile)
 }
 
 // The dialog asks nothing itself: a desktop's dialog would ask about the name
-// typed, not about the one with the suffix that is added to it.
+// typed, not about the one with the suffix that is added to it. It is Qt's
+// own, which has room for the check box.
 QString askExportFileName(QWidget *window, const QString &proposed)
 {
+    QString start = proposed;
+    if (const QString folder = settings().value(FolderKey).toString(); !folder.isEmpty() && QFileInfo(folder).isDir())
+        start = QDir(folder).filePath(QFileInfo(proposed).fileName());
     QStringList filters;
     for (TPictureFormat format : PictureFormats)
         filters << pictureFilter(format);
-    QFileDialog dialog(
-        window, QStringLiteral("Export a picture of the net"), proposed, filters.join(QLatin1String(";;")));
+    QFileDialog dialog(window, QStringLiteral("Export a picture of the net"), start, filters.join(QLatin1String(";;")));
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.selectNameFilter(pictureFilter(pictureFormatOf(proposed).value_or(TPictureFormat::Svg)));
+    auto *onlyTheNet = new QCheckBox(QStringLiteral("Only the net"), &dialog);
+    onlyTheNet->setObjectName(QStringLiteral("onlyTheNet"));
+    onlyTheNet->setToolTip(
+        QStringLiteral("The places, transitions and arrows with a node's margin, not the whole area"));
+    onlyTheNet->setChecked(pictureExtent() == TPictureExtent::OnlyTheNet);
+    // Under the list of kinds, where the dialog's grid has room.
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(onlyTheNet, grid->rowCount(), 1);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
@@ -83,8 +108,17 @@ QString askExportFileName(QWidget *window, const QString &proposed)
         const TPictureFormat kind = chosen != std::end(PictureFormats) ? *chosen : TPictureFormat::Svg;
         if (!pictureFormatOf(path))
             path += QLatin1Char('.') + pictureSuffix(kind);
-        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName()))
+        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName())) {
+            QSettings remembered = settings();
+            remembered.setValue(OnlyTheNetKey, onlyTheNet->isChecked());
+            remembered.setValue(FolderKey, QFileInfo(path).absolutePath());
             return path;
+        }
         dialog.selectFile(path); // back to the dialog, as the user left it
     }
+}
+
+TPictureExtent pictureExtent()
+{
+    return settings().value(OnlyTheNetKey, false).toBool() ? TPictureExtent::OnlyTheNet : TPictureExtent::WholeArea;
 }

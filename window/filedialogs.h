@@ -5,6 +5,8 @@
 // show Petri net files, or pictures of the net.
 #pragma once
 
+#include "netexport.h"
+
 #include <QString>
 
 class QWidget;
@@ -34,4 +36,11 @@ QString pictureNameFor(const QString &netFile);
 // offers SVG, PDF and PNG; the name ends in the suffix typed, else in that of
 // the kind chosen, which is added to it. Asks before an existing file is
 // replaced: the one the name with its suffix names. Empty when the user cancels.
+// It is Qt's own dialog, with the check box "Only the net" (pictureExtent),
+// and opens in the folder of the picture exported last, where there was one
+// and it is still there; both are remembered in the user's settings.
 QString askExportFileName(QWidget *window, const QString &proposed);
+
+// What the user chose last in the export dialog's check box "Only the net":
+// the whole net area until then.
+TPictureExtent pictureExtent();

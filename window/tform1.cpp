@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -179,6 +180,9 @@ TForm1::TForm1(QWidget *parent)
     askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
     askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
     askExportName = [this](const QString &proposed) { return askExportFileName(this, proposed); };
+    askPrint = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
+        return askToPrint(this, printer, preview, job);
+    };
 
     setUpKeys();
     setAcceptDrops(true);
@@ -212,6 +216,8 @@ void TForm1::setUpKeys()
     shortcut({Qt::CTRL | Qt::Key_S}, &TForm1::FileSaveClick);
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_S}, &TForm1::FileSaveAsClick);
     shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_E}, &TForm1::FileExportClick);
+    shortcut({Qt::CTRL | Qt::Key_P}, &TForm1::FilePrintClick);
+    shortcut({Qt::CTRL | Qt::SHIFT | Qt::Key_P}, &TForm1::FilePrintPreviewClick);
     shortcut({Qt::CTRL | Qt::Key_Q}, &TForm1::BitBtn1Click);
     // The history's keys work in the history window too. They are the same
     // on every desktop, as the manual names them: Qt's own lists differ from
@@ -564,10 +570,43 @@ void TForm1::FileExportClick()
     const QString path = askExportName(pictureNameFor(fileName()));
     if (path.isEmpty())
         return;
-    if (const std::optional<QString> error = exportPicture(*NetArea, path))
+    if (const std::optional<QString> error = exportPicture(*NetArea, path, pictureExtent()))
         showWarning(QStringLiteral("Cannot export %1.").arg(*error));
     else
         announce(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()));
+}
+
+void TForm1::FilePrintClick()
+{
+    printOnPaper(false);
+}
+
+void TForm1::FilePrintPreviewClick()
+{
+    printOnPaper(true);
+}
+
+// The net is printed as it is when the printer takes it, a page per print;
+// the preview paints it again for every look at it.
+void TForm1::printOnPaper(bool preview)
+{
+    if (boxOpen())
+        return;
+    const QString caption = fileName().isEmpty() ? QStringLiteral("New net") : QFileInfo(fileName()).fileName();
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The net area is wider than tall.
+        m_printer->setPageOrientation(QPageLayout::Landscape);
+    }
+    m_printer->setDocName(caption);
+    bool printed = false;
+    const TPrintJob job = [&](QPrinter &printer) { return printed = ::printNet(printer, *NetArea, caption); };
+    if (!askPrint(*m_printer, preview, job))
+        return;
+    if (printed)
+        announce(fileName().isEmpty() ? QStringLiteral("Printed the net") : QStringLiteral("Printed %1").arg(caption));
+    else
+        showWarning(QStringLiteral("Cannot print %1: the printer or its file could not be written to.").arg(caption));
 }
 
 bool TForm1::FormCloseQuery()

@@ -3,7 +3,7 @@
 
 // The main window: the net area, the controls beneath it, and the handlers
 // that forward what the user does to the document (the net, its history and
-// its file) and show what it holds, and export a picture of the net.
+// its file) and show what it holds, export a picture of the net and print it.
 #pragma once
 
 #include "chance.h"
@@ -11,6 +11,7 @@
 #include "historywindow.h"
 #include "messagebox.h"
 #include "netdocument.h"
+#include "printdialogs.h"
 #include "ui_tform1.h"
 
 #include <QPointer>
@@ -18,7 +19,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QPrinter;
 
 class TForm1 : public QWidget, private Ui_TForm1 {
     Q_OBJECT
@@ -76,6 +80,9 @@ public:
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
     std::function<bool(const QString &fileName)> askReplaceFile;
+    // Who asks how to print, with the print dialog or first the preview, and
+    // prints through the job; true once it ran, false when cancelled.
+    std::function<bool(QPrinter &printer, bool preview, const TPrintJob &job)> askPrint;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -103,6 +110,11 @@ private:
     bool saveTo(const QString &path);
     // Ctrl+Shift+E: a picture of the net, which stays as it is.
     void FileExportClick();
+    // Ctrl+P, and Ctrl+Shift+P through the preview: the net on paper, under
+    // its file's name; it stays as it is.
+    void FilePrintClick();
+    void FilePrintPreviewClick();
+    void printOnPaper(bool preview);
     // Whether the net may be let go: asks to save the changes made since the
     // last open or save; false on Cancel or a failed save.
     bool FormCloseQuery();
@@ -136,4 +148,5 @@ private:
     QString m_title; // the title while no file is open
     QPointer<THistoryWindow> m_historyView;
     QPointer<THelpWindow> m_helpView;
+    std::unique_ptr<QPrinter> m_printer; // the printer and paper chosen last
 };

@@ -13,8 +13,11 @@ session may have left the address of its own bus. Debian's own python3 is
 needed: pyatspi is a Debian package.
 """
 
+import contextlib
+import ctypes
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -153,6 +156,34 @@ def key(*names):
         subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True, timeout=30)
 
 
+@contextlib.contextmanager
+def keys_never_repeat():
+    """The X server repeats no held key while the body runs. On a busy machine
+    xdotool may stall between a key's press and its release for longer than
+    the server waits before repeating it (660 ms): Ctrl+Shift+E then also
+    typed an "e" into the dialog it opened. No keyboard in a person's hands
+    stalls so; checks that hold a key on purpose keep the repeat."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    for name in ("XAutoRepeatOff", "XAutoRepeatOn", "XFlush", "XCloseDisplay"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+
+    def set_repeat(on):
+        display = x11.XOpenDisplay(None)
+        if not display:
+            raise RuntimeError("cannot open the display " + os.environ.get("DISPLAY", ""))
+        (x11.XAutoRepeatOn if on else x11.XAutoRepeatOff)(display)
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
+
+    set_repeat(False)
+    try:
+        yield
+    finally:
+        set_repeat(True)
+
+
 def activate_window(title=PROGRAM_TITLE):
     """Gives the program's window the keyboard, as a click on its title bar would."""
     window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(title)}$"],
@@ -196,7 +227,12 @@ def find_net(frame):
 # ---- Orca ---------------------------------------------------------------------------
 
 # Orca, with its debug log written line by line (it writes it in blocks of
-# 8 KiB, which would hold back what it said until much later).
+# 8 KiB, which would hold back what it said until much later), and blind to
+# any other Orca of the same user: Orca refuses to start beside another one,
+# and "orca --replace" kills every process of the user named orca, on any
+# display and in any session (the user's own screen reader on their desktop,
+# or another check's on a shared machine). This one runs in a session of its
+# own, under its interpreter's name, and leaves the others alone.
 _ORCA = """
 import builtins, runpy, sys
 log = sys.argv[1]
@@ -204,8 +240,10 @@ real_open = builtins.open
 def open_log_by_lines(file, mode="r", buffering=-1, *args, **kwargs):
     return real_open(file, mode, 1 if file == log else buffering, *args, **kwargs)
 builtins.open = open_log_by_lines
-sys.argv = ["orca", "--replace", "--debug-file=" + log]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+sys.argv = ["orca", "--debug-file=" + log]
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")["main"]
+launcher.__globals__.update(otherOrcas=lambda: [], setProcessName=lambda name: None)
+sys.exit(launcher())
 """
 
 
@@ -231,6 +269,13 @@ class Orca:
                     said.append((found.group(1) if found else line.split("SPEECH OUTPUT: ", 1)[1]).strip())
         return said
 
+    def has_said(self, phrase):
+        """Whether Orca has said phrase, in some utterance, so far. A person
+        starts typing once Orca has said where the keyboard is; keys typed
+        while Orca is still starting on a busy machine reach it before it
+        knows the window, and it passes over what they did."""
+        return any(phrase in said for said in self.spoken())
+
     def settled(self, quiet=0.6, limit=10):
         """How much Orca has said once it has been quiet for a while (at most limit s)."""
         said, quiet_since, deadline = len(self.spoken()), time.monotonic(), time.monotonic() + limit
@@ -241,8 +286,15 @@ class Orca:
         return said
 
     def close(self):
+        """Stops Orca. Its debug log goes, or into the folder $ORCA_LOGS names
+        (kept to read why Orca said what it said)."""
         stop(self.process)
-        os.unlink(self.log)
+        keep = os.environ.get("ORCA_LOGS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            shutil.move(self.log, os.path.join(keep, os.path.basename(self.log)))
+        else:
+            os.unlink(self.log)
 
     def after(self, do, heard, must=(), seconds=10):
         """Does something, then waits until Orca has said every phrase of must

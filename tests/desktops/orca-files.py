@@ -19,7 +19,7 @@ import subprocess
 import sys
 import tempfile
 
-from a11yclient import Orca, activate_window, check, key, run_checks, wait_for
+from a11yclient import Orca, activate_window, check, key, keys_never_repeat, run_checks, wait_for
 
 SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pnml")
 FOLDER = tempfile.mkdtemp(prefix="petrinet-orca-files.")
@@ -32,12 +32,20 @@ def type_text(text):
 
 
 def task(app, program):
+    with keys_never_repeat():
+        play(app, program)
+
+
+def play(app, program):
     orca = Orca()
     transcript = []
     try:
         if not check(wait_for(30, orca.spoken), "Orca starts and speaks"):
             return
         activate_window("lab1.pnml — Petri net simulator")
+        if not check(wait_for(30, lambda: orca.has_said("lab1.pnml — Petri net simulator")),
+                     "Orca finds the window and says its name", f"Orca said: {orca.spoken()}"):
+            return
         heard = orca.settled()
 
         def step(do, what, must=(), in_order=False):
@@ -55,7 +63,11 @@ def task(app, program):
         step(lambda: key("Tab", "Tab", "Tab", "Tab"), "Tab into the net", must=["place, 3 tokens, column 1, row 1"])
         step(lambda: key("space"), "Space changes the net", must=["transition, column 1, row 1"])
         step(lambda: key("ctrl+o"), "Ctrl+O asks for a file", must=["Open a net"])
-        step(lambda: (type_text(EXERCISE), key("Return")), "opening another file first asks about the changes",
+        # Enter once Orca has echoed the name, as a person presses it: Orca
+        # 43 still behind on keys typed ahead takes the box that opens for
+        # the window it already knows and leaves its question unsaid.
+        step(lambda: type_text(EXERCISE), "the other file's name is typed")
+        step(lambda: key("Return"), "opening another file first asks about the changes",
              must=["Save changes to lab1.pnml?"])
         step(lambda: key("Return"), "Save: the save is said, then the open",
              must=["Saved lab1.pnml", "Opened exercise2.pnml"], in_order=True)

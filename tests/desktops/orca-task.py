@@ -20,19 +20,27 @@ Orca said, key by key; exits non-zero if a step fails.
 import re
 import sys
 
-from a11yclient import Orca, activate_window, check, key, run_checks, wait_for
+from a11yclient import Orca, activate_window, check, key, keys_never_repeat, run_checks, wait_for
 
 # A position's name, as Orca speaks it: its kind or arrow first, its place last.
 POSITION = re.compile(r"^(empty node|place|transition|arrow|no arrow)\b.*\brows? \d+")
 
 
 def task(app, program):
+    with keys_never_repeat():
+        play(app, program)
+
+
+def play(app, program):
     orca = Orca()
     transcript = []
     try:
         if not check(wait_for(30, orca.spoken), "Orca starts and speaks"):
             return
         activate_window()
+        if not check(wait_for(30, lambda: orca.has_said("Petri net simulator")),
+                     "Orca finds the window and says its name", f"Orca said: {orca.spoken()}"):
+            return
         heard = orca.settled()
 
         def step(keys, what, must=(), one_position=False, must_not=()):
