@@ -34,49 +34,48 @@ QFont sizedFor(QFont font, int viewDpi, const QPaintDevice &device)
     return font;
 }
 
-bool paintOn(QPaintDevice &device, TNetScene scene, int viewDpi)
+bool paintOn(QPaintDevice &device, const TPictureSource &picture)
 {
-    scene.font = sizedFor(scene.font, viewDpi, device);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    paintNet(painter, scene, QRect(QPoint(0, 0), scene.size));
+    picture.paint(painter);
     return painter.end();
 }
 
 // One unit of the drawing is one pixel of the view: renderers at 96 dots per
 // inch, the CSS pixel, show it at the view's size.
-bool writeSvg(QIODevice &file, const TNetScene &scene, int viewDpi)
+bool writeSvg(QIODevice &file, const TPictureSource &picture)
 {
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
-    svg.setSize(scene.size);
-    svg.setViewBox(QRect(QPoint(0, 0), scene.size));
+    svg.setSize(picture.size);
+    svg.setViewBox(QRect(QPoint(0, 0), picture.size));
     svg.setResolution(96);
-    svg.setTitle(QStringLiteral("Petri net")); // written as it stands, not escaped
+    svg.setTitle(picture.title); // written as it stands, not escaped
     svg.setDescription(QStringLiteral("Drawn by the Petri net simulator"));
-    return paintOn(svg, scene, viewDpi);
+    return paintOn(svg, picture);
 }
 
 // A page of exactly the view's size, one point to a pixel of the view.
-bool writePdf(QIODevice &file, const TNetScene &scene, int viewDpi)
+bool writePdf(QIODevice &file, const TPictureSource &picture)
 {
     QPdfWriter pdf(&file);
-    pdf.setTitle(QStringLiteral("Petri net"));
+    pdf.setTitle(picture.title);
     pdf.setCreator(QStringLiteral("Petri net simulator"));
     pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(scene.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(QSizeF(picture.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF());
-    return paintOn(pdf, scene, viewDpi);
+    return paintOn(pdf, picture);
 }
 
-bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, double ratio)
+bool writePng(QIODevice &file, const TPictureSource &picture, double ratio)
 {
     const TNetGeometry g(ratio);
-    QImage image(g.pos(scene.size.width()), g.pos(scene.size.height()), QImage::Format_RGB32);
+    QImage image(g.pos(picture.size.width()), g.pos(picture.size.height()), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // Quality 80 is zlib level 1: half the time of the default level, for a file still small.
-    return paintOn(image, scene, viewDpi) && image.save(&file, "PNG", 80);
+    return paintOn(image, picture) && image.save(&file, "PNG", 80);
 }
 
 } // namespace
@@ -100,26 +99,38 @@ double pngRatio(double screenRatio)
 
 std::optional<QString> exportPicture(const TNetView &view, const QString &path)
 {
-    const std::optional<TPictureFormat> format = pictureFormatOf(path);
-    if (!format)
-        return QStringLiteral("%1: not the name of an SVG, PDF or PNG file").arg(path);
     TNetScene scene = view.scene();
     scene.cursor.reset(); // the keyboard's, not the net's
     const int dpi = view.logicalDpiY();
+    return exportPicture(TPictureSource{scene.size,
+                             [scene, dpi](QPainter &painter) {
+                                 TNetScene sized = scene;
+                                 sized.font = sizedFor(scene.font, dpi, *painter.device());
+                                 paintNet(painter, sized, QRect(QPoint(0, 0), sized.size));
+                             },
+                             view.devicePixelRatioF(), QStringLiteral("Petri net")},
+        path);
+}
+
+std::optional<QString> exportPicture(const TPictureSource &picture, const QString &path)
+{
+    const std::optional<TPictureFormat> format = pictureFormatOf(path);
+    if (!format)
+        return QStringLiteral("%1: not the name of an SVG, PDF or PNG file").arg(path);
 
     // Drawn whole before the file is touched, then written in one go.
-    QBuffer picture;
-    picture.open(QIODevice::WriteOnly);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
     bool drawn = false;
     switch (*format) {
-    case TPictureFormat::Svg: drawn = writeSvg(picture, scene, dpi); break;
-    case TPictureFormat::Pdf: drawn = writePdf(picture, scene, dpi); break;
-    case TPictureFormat::Png: drawn = writePng(picture, scene, dpi, pngRatio(view.devicePixelRatioF())); break;
+    case TPictureFormat::Svg: drawn = writeSvg(bytes, picture); break;
+    case TPictureFormat::Pdf: drawn = writePdf(bytes, picture); break;
+    case TPictureFormat::Png: drawn = writePng(bytes, picture, pngRatio(picture.screenRatio)); break;
     }
     if (!drawn)
         return QStringLiteral("%1: the picture could not be drawn").arg(path);
 
-    if (const std::optional<QString> reason = writeWholeFile(path, picture.data()))
+    if (const std::optional<QString> reason = writeWholeFile(path, bytes.data()))
         return QStringLiteral("%1: %2").arg(path, *reason);
     return std::nullopt;
 }
