@@ -18,16 +18,53 @@ namespace {
 
 const QString Suffix = QStringLiteral("pnml");
 
-const TPictureFormat PictureFormats[] = {TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Png};
+// A kind of file the export dialog offers: its filter and its suffix.
+struct TFileKind {
+    QString filter, suffix;
+};
 
-QString pictureFilter(TPictureFormat format)
+TFileKind pictureKind(TPictureFormat format)
 {
+    const QString suffix = pictureSuffix(format);
     switch (format) {
-    case TPictureFormat::Svg: return QStringLiteral("SVG pictures (*.svg)");
-    case TPictureFormat::Pdf: return QStringLiteral("PDF documents (*.pdf)");
-    case TPictureFormat::Png: return QStringLiteral("PNG pictures (*.png)");
+    case TPictureFormat::Svg: return {QStringLiteral("SVG pictures (*.svg)"), suffix};
+    case TPictureFormat::Pdf: return {QStringLiteral("PDF documents (*.pdf)"), suffix};
+    case TPictureFormat::Png: return {QStringLiteral("PNG pictures (*.png)"), suffix};
     }
     return {};
+}
+
+const QList<TFileKind> PictureKinds
+    = {pictureKind(TPictureFormat::Svg), pictureKind(TPictureFormat::Pdf), pictureKind(TPictureFormat::Png)};
+const TFileKind DotKind = {QStringLiteral("Graphviz DOT files (*.dot)"), QStringLiteral("dot")};
+
+// The dialog asks nothing itself: a desktop's dialog would ask about the name
+// typed, not about the one with the suffix that is added to it.
+QString askKindOfFile(QWidget *window, const QString &title, const QString &proposed, const QList<TFileKind> &kinds)
+{
+    QStringList filters;
+    for (const TFileKind &kind : kinds)
+        filters << kind.filter;
+    const auto suffixed = [&](const QString &path) {
+        return std::ranges::find_if(kinds,
+            [&](const TFileKind &kind) { return path.endsWith(QLatin1Char('.') + kind.suffix, Qt::CaseInsensitive); });
+    };
+    QFileDialog dialog(window, title, proposed, filters.join(QLatin1String(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectNameFilter(suffixed(proposed) != kinds.end() ? suffixed(proposed)->filter : kinds.constFirst().filter);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString path = dialog.selectedFiles().constFirst();
+        // The suffix typed chooses the kind; else the kind chosen adds its own.
+        const auto chosen = std::ranges::find(kinds, dialog.selectedNameFilter(), &TFileKind::filter);
+        if (suffixed(path) == kinds.end())
+            path += QLatin1Char('.') + (chosen != kinds.end() ? chosen->suffix : kinds.constFirst().suffix);
+        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName()))
+            return path;
+        dialog.selectFile(path); // back to the dialog, as the user left it
+    }
 }
 
 } // namespace
@@ -62,29 +99,22 @@ QString pictureNameFor(const QString &netFile)
     return net.dir().filePath(net.completeBaseName() + QLatin1Char('.') + pictureSuffix(TPictureFormat::Svg));
 }
 
-// The dialog asks nothing itself: a desktop's dialog would ask about the name
-// typed, not about the one with the suffix that is added to it.
 QString askExportFileName(QWidget *window, const QString &proposed)
 {
-    QStringList filters;
-    for (TPictureFormat format : PictureFormats)
-        filters << pictureFilter(format);
-    QFileDialog dialog(
-        window, QStringLiteral("Export a picture of the net"), proposed, filters.join(QLatin1String(";;")));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.selectNameFilter(pictureFilter(pictureFormatOf(proposed).value_or(TPictureFormat::Svg)));
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        QString path = dialog.selectedFiles().constFirst();
-        // The suffix typed chooses the kind; else the kind chosen adds its own.
-        const auto chosen = std::ranges::find(PictureFormats, dialog.selectedNameFilter(), pictureFilter);
-        const TPictureFormat kind = chosen != std::end(PictureFormats) ? *chosen : TPictureFormat::Svg;
-        if (!pictureFormatOf(path))
-            path += QLatin1Char('.') + pictureSuffix(kind);
-        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName()))
-            return path;
-        dialog.selectFile(path); // back to the dialog, as the user left it
-    }
+    return askKindOfFile(window, QStringLiteral("Export a picture of the net"), proposed, PictureKinds);
+}
+
+QString graphPictureNameFor(const QString &netFile)
+{
+    const QString name = QStringLiteral("graph.") + pictureSuffix(TPictureFormat::Svg);
+    if (netFile.isEmpty())
+        return name;
+    const QFileInfo net(netFile);
+    return net.dir().filePath(net.completeBaseName() + QLatin1Char('-') + name);
+}
+
+QString askGraphExportFileName(QWidget *window, const QString &proposed)
+{
+    return askKindOfFile(
+        window, QStringLiteral("Export a picture of the reachability graph"), proposed, PictureKinds + QList{DotKind});
 }

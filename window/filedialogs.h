@@ -35,3 +35,10 @@ QString pictureNameFor(const QString &netFile);
 // the kind chosen, which is added to it. Asks before an existing file is
 // replaced: the one the name with its suffix names. Empty when the user cancels.
 QString askExportFileName(QWidget *window, const QString &proposed);
+
+// The name a picture of the reachability graph of the net in netFile is
+// proposed under: "lab1-graph.svg"; "graph.svg" for a net of no file.
+QString graphPictureNameFor(const QString &netFile);
+// The same question for a picture of the reachability graph, which offers
+// DOT, Graphviz's own text, as a fourth kind.
+QString askGraphExportFileName(QWidget *window, const QString &proposed);

@@ -3,21 +3,21 @@
 
 #include "historywindow.h"
 
+#include "besidewindow.h"
 #include "netdocument.h"
 
 #include <QAccessible>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUndoView>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace {
+
+constexpr int Width = 300;
 
 // Steps the history cannot reach now are drawn as disabled.
 class TReachDelegate : public QStyledItemDelegate {
@@ -52,7 +52,7 @@ THistoryWindow::THistoryWindow(TNetDocument *document, QWidget *window)
     m_steps->setItemDelegate(new TReachDelegate(document, m_steps));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_steps);
-    placeBeside(window);
+    placeBeside(this, window, Width);
 
     // A list of its own choosing, so that a pick goes to the window first,
     // not straight to the history as Qt's own list would send it.
@@ -91,31 +91,6 @@ bool THistoryWindow::eventFilter(QObject *watched, QEvent *event)
             QAccessible::updateAccessibility(&present);
         });
     return QDialog::eventFilter(watched, event);
-}
-
-// As tall as the window and beside it, right or else left, where the screen
-// has room: the net stays in sight while its steps are picked. (Where the
-// desktop places windows itself, as on Wayland, it decides.)
-void THistoryWindow::placeBeside(const QWidget *window)
-{
-    constexpr int Width = 300, Gap = 8;
-    const QScreen *screen = window->screen();
-    if (!screen) {
-        resize(Width, window->height());
-        return;
-    }
-    const QRect frame = window->frameGeometry(), available = screen->availableGeometry();
-    const QMargins margins(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
-        frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
-    // Never taller than the screen: a large scale makes the main window so.
-    resize(Width, std::min(window->height(), available.height() - margins.top() - margins.bottom()));
-    const int framedWidth = Width + margins.left() + margins.right();
-    const int framedHeight = height() + margins.top() + margins.bottom();
-    const int top = std::clamp(frame.top(), available.top(), available.bottom() + 1 - framedHeight);
-    if (frame.right() + Gap + framedWidth <= available.right())
-        move(frame.right() + 1 + Gap, top);
-    else if (frame.left() - Gap - framedWidth >= available.left())
-        move(frame.left() - Gap - framedWidth, top);
 }
 
 void THistoryWindow::showPresentStep()

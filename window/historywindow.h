@@ -30,7 +30,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void placeBeside(const QWidget *window);
     void showPresentStep();
 
     TNetDocument *m_document;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "chance.h"
+#include "graphwindow.h"
 #include "historywindow.h"
 #include "messagebox.h"
 #include "netdocument.h"
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TForm1 : public QWidget, private Ui_TForm1 {
     Q_OBJECT
@@ -59,6 +61,8 @@ public:
     const QString &fileName() const { return document.fileName(); }
     // The window that lists the history's steps, once it has been opened.
     THistoryWindow *historyWindow() const { return m_historyView; }
+    // The reachability graph's window, once it has been opened.
+    TGraphWindow *graphWindow() const { return m_graphView; }
 
     // Where file names come from, where failures go, and who answers "Save
     // changes to NAME.pnml?" and "NAME.pnml already exists ... replace it?";
@@ -66,6 +70,7 @@ public:
     std::function<QString(const QString &folder)> askOpenName;
     std::function<QString(const QString &proposed)> askSaveName;
     std::function<QString(const QString &proposed)> askExportName;
+    std::function<QString(const QString &proposed)> askGraphExportName;
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
     std::function<bool(const QString &fileName)> askReplaceFile;
@@ -109,6 +114,12 @@ private:
     // Goes to a step of the history, as far as the run lets it, and says what changed.
     void goToStep(int index);
 
+    // Ctrl+G: the reachability graph's window, exploring the net as it stands
+    // unless it shows its graph already.
+    void ViewGraphClick();
+    // Go there: fires these transitions in run mode, each a step of the history.
+    void goThere(const std::vector<NodePos> &firings);
+
     bool inRunMode() const { return !runPanel->isHidden(); }
     // The run panel and the controls it covers: only one of them can be seen and reached.
     void showRunPanel(bool shown);
@@ -118,4 +129,5 @@ private:
 
     QString m_title; // the title while no file is open
     QPointer<THistoryWindow> m_historyView;
+    QPointer<TGraphWindow> m_graphView;
 };
