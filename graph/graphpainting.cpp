@@ -80,8 +80,9 @@ QPolygonF arrowHead(QPointF end, QPointF tip, QPointF before)
 }
 
 // Lines stay sharp at every device pixel ratio: a line is round(ratio)
-// device pixels wide, at least one, and a box's border covers whole device
-// pixels along the inside of its rectangle.
+// device pixels wide, at least one, and a box's border is a frame of whole
+// device pixels along the inside of its rectangle, filled rather than
+// stroked, so that no corner or edge is left half covered.
 class TSharp {
 public:
     explicit TSharp(const QPainter &painter)
@@ -90,13 +91,32 @@ public:
     {
     }
     double line(double times = 1) const { return times * m_width / m_ratio; }
-    // The rectangle along which a border of times lines is drawn.
-    QRectF border(const QRectF &r, double times = 1) const
+    // The frame of times lines along the inside of r.
+    QPainterPath frame(const QRectF &r, double times = 1) const
     {
-        const double half = times * m_width / 2;
-        const auto snap = [&](double v, double inward) { return (std::round(v * m_ratio) + inward) / m_ratio; };
-        return QRectF(QPointF(snap(r.left(), half), snap(r.top(), half)),
-            QPointF(snap(r.right(), -half), snap(r.bottom(), -half)));
+        const auto snap = [&](double v) { return std::round(v * m_ratio) / m_ratio; };
+        const QRectF outer(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
+        const double inset = line(times);
+        QPainterPath path;
+        path.setFillRule(Qt::OddEvenFill);
+        path.addRect(outer);
+        path.addRect(outer.adjusted(inset, inset, -inset, -inset));
+        return path;
+    }
+    // A line of text centred below top, its start and baseline on whole
+    // device pixels, so that its glyphs are drawn alike wherever it stands.
+    void centredText(QPainter &painter, QPointF top, const QString &text) const
+    {
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        const auto snap = [&](double v) { return std::round(v * m_ratio) / m_ratio; };
+        painter.drawText(
+            QPointF(snap(top.x() - metrics.horizontalAdvance(text) / 2), snap(top.y() + metrics.ascent())), text);
+    }
+    QRectF inside(const QRectF &r, double times = 1) const
+    {
+        const QRectF outer = frame(r, times).boundingRect();
+        const double inset = line(times);
+        return outer.adjusted(inset, inset, -inset, -inset);
     }
 
 private:
@@ -107,22 +127,21 @@ void paintBox(
     QPainter &painter, const TSharp &sharp, const TGraphDrawing::Box &box, const TGraphColours &colours, bool now)
 {
     const QColor ink = box.dead ? colours.dead : colours.ink;
-    painter.setPen(QPen(ink, sharp.line(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.setBrush(now ? colours.now : colours.ground);
-    painter.drawRect(sharp.border(box.rect));
-    painter.setBrush(Qt::NoBrush);
+    painter.fillRect(sharp.inside(box.rect), now ? colours.now : colours.ground);
+    painter.fillPath(sharp.frame(box.rect), ink);
     if (box.start)
-        painter.drawRect(
-            sharp.border(box.rect.adjusted(DoubleBorderGap, DoubleBorderGap, -DoubleBorderGap, -DoubleBorderGap)));
+        painter.fillPath(
+            sharp.frame(box.rect.adjusted(DoubleBorderGap, DoubleBorderGap, -DoubleBorderGap, -DoubleBorderGap)), ink);
+    painter.setPen(ink);
 
     const QString marks = marksLine(box);
     const QFontMetricsF countsMetrics(countsFont(), painter.device());
     QRectF text = box.rect.adjusted(PadX, PadY, -PadX, -PadY);
     painter.setFont(countsFont());
-    painter.drawText(QRectF(text.topLeft(), QSizeF(text.width(), countsMetrics.height())), Qt::AlignCenter, box.counts);
+    sharp.centredText(painter, QPointF(text.center().x(), text.top()), box.counts);
     if (!marks.isEmpty()) {
         painter.setFont(wordsFont());
-        painter.drawText(text.adjusted(0, countsMetrics.height(), 0, 0), Qt::AlignHCenter | Qt::AlignTop, marks);
+        sharp.centredText(painter, QPointF(text.center().x(), text.top() + countsMetrics.height()), marks);
     }
 }
 
@@ -233,15 +252,14 @@ void paintGraph(QPainter &painter, const TGraphDrawing &drawing, const TGraphLoo
         painter.drawPath(edge.curve);
         painter.setBrush(c.ink);
         painter.drawPolygon(edge.arrow);
-        painter.drawText(edge.labelRect, Qt::AlignCenter, edge.label);
+        sharp.centredText(painter, QPointF(edge.labelRect.center().x(), edge.labelRect.top() + LabelPad), edge.label);
     }
     for (quint32 m = 0; m < drawing.boxes.size(); ++m)
         paintBox(painter, sharp, drawing.boxes[m], c, look.now == m);
     if (look.selected && *look.selected < drawing.boxes.size()) {
         const QRectF box = drawing.boxes[*look.selected].rect;
-        painter.setPen(QPen(c.selection, sharp.line(2), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(sharp.border(box.adjusted(-RingGap - 2, -RingGap - 2, RingGap + 2, RingGap + 2), 2));
+        painter.fillPath(
+            sharp.frame(box.adjusted(-RingGap - 2, -RingGap - 2, RingGap + 2, RingGap + 2), 2), c.selection);
     }
     painter.restore();
 }
