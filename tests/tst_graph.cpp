@@ -8,6 +8,7 @@
 // after, the graph going out of date, Cancel, the main window answering while
 // a large net is explored, pictures in files, and what a screen reader finds
 // and hears.
+#include "graphlayout.h"
 #include "graphpainting.h"
 #include "graphview.h"
 #include "graphwindow.h"
@@ -37,8 +38,8 @@ const TextNet Ring{"1>T", "^ v", "T<o"};
 const TextNet Chain{"1>T>o>T>o"};
 // A transition with no input fills its place without end.
 const TextNet Unbounded{"T>o"};
-// One token and two ways for it: the start leads to two markings.
-const TextNet Fork{"1>T>o", "v", "T", "v", "o"};
+// One token and three ways for it: the start leads to three markings.
+const TextNet Fork{"1>T>o", "vc", "T T", "v  c", "o   o"};
 // Three rings of four places, nine tokens each: 220 markings a ring, over ten
 // million together, so that exploring them takes the limit of a million.
 const TextNet Large{
@@ -257,8 +258,10 @@ class GraphTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void graphvizIsLoadedOnlyByTheFirstLayout();
     void drawingShowsEveryMarkingAsABox_data();
     void drawingShowsEveryMarkingAsABox();
+    void keysWalkAlongTheEdges_data();
     void keysWalkAlongTheEdges();
     void goThereFromTheMouseFiresTheShortestWayAndUndoStepsBack();
     void goThereFromTheKeyboardFiresTheShortestWayAndUndoStepsBack();
@@ -273,6 +276,32 @@ private slots:
     void exportWritesTheDrawingOrItsDot();
     void screenReaderFindsTheMarkingsAndHearsTheCountAndGoThere();
 };
+
+// The program starts without Graphviz: its libraries come in with the
+// layout module, at the first graph drawn. (First of the tests, so that no
+// graph was drawn before in this process.)
+void GraphTest::graphvizIsLoadedOnlyByTheFirstLayout()
+{
+    const auto loaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        if (!maps.open(QIODevice::ReadOnly))
+            return QByteArray("?");
+        const QByteArray text = maps.readAll();
+        QByteArray found;
+        for (const char *library : {"libgvc", "libcgraph", "gvplugin_dot_layout", "petrinet-graphviz-layout"})
+            if (text.contains(library))
+                found += QByteArray(library) + ' ';
+        return found;
+    };
+    if (layoutModuleLoaded())
+        QSKIP("a graph was drawn before in this process: run this test first or alone");
+    GraphFixture w;
+    w.draw(Chain);
+    QCOMPARE(loaded(), QByteArray());
+    QVERIFY(w.openGraph());
+    QVERIFY(layoutModuleLoaded());
+    QCOMPARE(loaded(), QByteArray("libgvc libcgraph gvplugin_dot_layout petrinet-graphviz-layout "));
+}
 
 // Each row: a net, the scheme, and the boxes the drawing must show, by their
 // counts, the start first; "!" marks a dead one.
@@ -364,32 +393,41 @@ void GraphTest::drawingShowsEveryMarkingAsABox()
 
 // Right leads on along the first edge, Down and Up go round the markings the
 // one before leads to, Left goes back the way the walk came; Home is the
-// start, End the marking the net shows; a dead end stays put.
+// start, End the marking the net shows; a dead end stays put. Each row: a
+// net, then keys and the marking each one reaches, by its counts.
+void GraphTest::keysWalkAlongTheEdges_data()
+{
+    QTest::addColumn<TextNet>("net");
+    QTest::addColumn<QStringList>("walk");
+    QTest::newRow("round the ways out of the start")
+        << Fork
+        << QStringList{"Right 0 1 0 0", "Right 0 1 0 0", "Down 0 0 1 0", "Down 0 0 0 1", "Down 0 1 0 0", "Up 0 0 0 1",
+               "Up 0 0 1 0", "Left 1 0 0 0", "Left 1 0 0 0", "Down 1 0 0 0", "Right 0 1 0 0", "Home 1 0 0 0",
+               "Up 1 0 0 0", "End 1 0 0 0"};
+    QTest::newRow("along a chain and back") << Chain
+                                            << QStringList{"Right 0 1 0", "Right 0 0 1", "Right 0 0 1", "Left 0 1 0",
+                                                   "Left 1 0 0", "Left 1 0 0", "Down 1 0 0"};
+}
+
 void GraphTest::keysWalkAlongTheEdges()
 {
+    QFETCH(TextNet, net);
+    QFETCH(QStringList, walk);
     GraphFixture w;
-    w.draw(Fork);
+    w.draw(net);
     TGraphWindow *graph = w.openGraph();
     QVERIFY(graph);
     graph->drawing()->setFocus();
     QTRY_VERIFY_WITH_TIMEOUT(graph->drawing()->hasFocus(), 5000);
-    const struct {
-        Qt::Key key;
-        const char *counts;
-    } walk[] = {{Qt::Key_Right, "0 1 0"}, {Qt::Key_Right, "0 1 0"}, {Qt::Key_Down, "0 0 1"}, {Qt::Key_Down, "0 1 0"},
-        {Qt::Key_Up, "0 0 1"}, {Qt::Key_Left, "1 0 0"}, {Qt::Key_Left, "1 0 0"}, {Qt::Key_Down, "1 0 0"},
-        {Qt::Key_Right, "0 1 0"}, {Qt::Key_Home, "1 0 0"}, {Qt::Key_Up, "1 0 0"}, {Qt::Key_End, "1 0 0"}};
-    QCOMPARE(GraphFixture::countsOf(graph, graph->selected()), QStringLiteral("1 0 0"));
-    int step = 0;
-    for (const auto &[key, counts] : walk) {
-        QTest::keyClick(graph->windowHandle(), key);
-        QVERIFY2(GraphFixture::countsOf(graph, graph->selected()) == QLatin1String(counts),
-            qPrintable(QStringLiteral("step %1: at %2, not %3")
-                           .arg(step)
-                           .arg(GraphFixture::countsOf(graph, graph->selected()), counts)));
+    const QMap<QString, Qt::Key> keys{{"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down}, {"Home", Qt::Key_Home}, {"End", Qt::Key_End}};
+    for (const QString &step : walk) {
+        const QString key = step.section(' ', 0, 0), counts = step.section(' ', 1);
+        QTest::keyClick(graph->windowHandle(), keys.value(key));
+        QVERIFY2(GraphFixture::countsOf(graph, graph->selected()) == counts,
+            qPrintable(QStringLiteral("%1: at %2").arg(step, GraphFixture::countsOf(graph, graph->selected()))));
         // The list shows the same marking.
         QCOMPARE(graph->markings()->currentIndex().row(), int(*graph->selected()));
-        ++step;
     }
 }
 
