@@ -29,7 +29,7 @@ void addPoint(void *context, int edge, double x, double y)
 QString layoutModulePath()
 {
     return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral(PETRINET_LAYOUT_MODULE_FROM_BIN "/" PETRINET_LAYOUT_MODULE_FILE));
+        .absoluteFilePath(QString::fromUtf8(PETRINET_LAYOUT_MODULE_FROM_BIN "/" PETRINET_LAYOUT_MODULE_FILE));
 }
 
 bool layoutModuleLoaded()

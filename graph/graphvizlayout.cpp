@@ -14,9 +14,20 @@
 #include <string>
 #include <vector>
 
-extern "C" gvplugin_library_t gvplugin_dot_layout_LTX_library;
+#include <dlfcn.h>
 
 namespace {
+
+// dot's plug-in, opened once and kept: Graphviz keeps its plug-ins beside
+// its libraries, out of the search path.
+gvplugin_library_t *dotPlugin()
+{
+    static gvplugin_library_t *const library = []() -> gvplugin_library_t * {
+        void *plugin = dlopen(GRAPHVIZ_DOT_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        return plugin ? static_cast<gvplugin_library_t *>(dlsym(plugin, "gvplugin_dot_layout_LTX_library")) : nullptr;
+    }();
+    return library;
+}
 
 // Graphviz wants writable strings for names and values.
 void set(void *object, const char *name, const std::string &value)
@@ -62,8 +73,12 @@ extern "C" __attribute__((visibility("default"))) int petrinet_graphviz_layout(P
             return 1;
         }
 
-    static const lt_symlist_t builtins[]
-        = {{"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library}, {nullptr, nullptr}};
+    gvplugin_library_t *dot = dotPlugin();
+    if (!dot) {
+        fail(error, errorSize, "Graphviz's dot plug-in " GRAPHVIZ_DOT_PLUGIN " cannot be opened");
+        return 1;
+    }
+    const lt_symlist_t builtins[] = {{"gvplugin_dot_layout_LTX_library", dot}, {nullptr, nullptr}};
     GVC_t *gvc = gvContextPlugins(builtins, 0);
     if (!gvc) {
         fail(error, errorSize, "Graphviz could not start");
