@@ -59,7 +59,8 @@ std::variant<TLayout, QString> layOut(const TLayoutRequest &request)
     std::vector<PetrinetLayoutEdge> edges;
     edges.reserve(request.edges.size());
     for (const TLayoutEdgeIn &edge : request.edges)
-        edges.push_back({edge.from, edge.to, edge.label.width(), edge.label.height(), 0, 0, 0, 0, 0});
+        edges.push_back(
+            {edge.from, edge.to, edge.ranks ? 1 : 0, edge.label.width(), edge.label.height(), 0, 0, 0, 0, 0});
 
     TLayout layout;
     layout.edges.resize(request.edges.size());

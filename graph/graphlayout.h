@@ -18,6 +18,9 @@
 struct TLayoutEdgeIn {
     int from = 0, to = 0;
     QSizeF label; // the box its label needs
+    // Whether the edge puts its target a rank below its source; the others
+    // are drawn between the ranks those set.
+    bool ranks = true;
 };
 
 // What to lay out: the boxes' sizes and the edges between them.

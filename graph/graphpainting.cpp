@@ -163,6 +163,13 @@ QFont wordsFont()
 
 TLayoutRequest layoutRequestFor(const TReachabilityGraph &graph)
 {
+    // Each marking a rank below the one it was first found from: the graph
+    // reads from the start down, one firing a rank, and dot has no long
+    // chains of cycles to rank (which would cost it minutes).
+    std::vector<quint32> depth(graph.markingCount(), 0);
+    for (quint32 m = 1; m < graph.markingCount(); ++m)
+        if (const std::optional<TEdge> parent = graph.cameFrom(m))
+            depth[m] = depth[parent->target] + 1;
     TLayoutRequest request;
     request.boxes.reserve(graph.markingCount());
     for (quint32 m = 0; m < graph.markingCount(); ++m) {
@@ -172,7 +179,8 @@ TLayoutRequest layoutRequestFor(const TReachabilityGraph &graph)
     for (quint32 m = 0; m < graph.markingCount(); ++m)
         for (quint64 e = graph.firstEdge(m); e < graph.firstEdge(m + 1); ++e)
             request.edges.push_back({int(m), int(graph.edgeTarget(e)),
-                labelSize(transitionShortWords(graph.net().transitions[std::size_t(graph.edgeTransition(e))]))});
+                labelSize(transitionShortWords(graph.net().transitions[std::size_t(graph.edgeTransition(e))])),
+                depth[graph.edgeTarget(e)] == depth[m] + 1});
     return request;
 }
 

@@ -88,6 +88,10 @@ extern "C" __attribute__((visibility("default"))) int petrinet_graphviz_layout(P
     set(graph, "rankdir", "TB");
     set(graph, "nodesep", "0.3");
     set(graph, "ranksep", "0.35");
+    // Placing the boxes across their ranks is the costly part of dot on a
+    // few hundred markings; a bounded search is good enough and keeps a
+    // graph of 500 within a second.
+    set(graph, "nslimit", "1");
 
     std::vector<Agnode_t *> made(std::size_t(nodeCount), nullptr);
     for (int n = 0; n < nodeCount; ++n) {
@@ -104,6 +108,8 @@ extern "C" __attribute__((visibility("default"))) int petrinet_graphviz_layout(P
         joined[std::size_t(e)] = agedge(graph, made[std::size_t(edges[e].from)], made[std::size_t(edges[e].to)],
             const_cast<char *>(("e" + std::to_string(e)).c_str()), 1);
         setEmptyLabel(graph, joined[std::size_t(e)], edges[e].labelWidth, edges[e].labelHeight);
+        if (!edges[e].ranks)
+            set(joined[std::size_t(e)], "constraint", "false");
     }
 
     if (gvLayout(gvc, graph, "dot") != 0) {

@@ -18,10 +18,12 @@ struct PetrinetLayoutNode {
     double x, y;
 };
 
-// In: the nodes it joins and its label's box, in points. Out: the label's
-// centre, and where the arrow's tip is when the curve stops short of it.
+// In: the nodes it joins, whether it sets their ranks (else it is drawn
+// between ranks set otherwise), and its label's box, in points. Out: the
+// label's centre, and where the arrow's tip is when the curve stops short of it.
 struct PetrinetLayoutEdge {
     int from, to;
+    int ranks;
     double labelWidth, labelHeight;
     double labelX, labelY;
     int hasTip;
