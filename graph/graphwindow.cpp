@@ -13,6 +13,7 @@
 #include "netspeech.h"
 #include "wholefile.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,6 +72,30 @@ QString countWords(quint64 count, const char *one, const char *many)
     return count == 1 ? QStringLiteral("1 ") + QLatin1String(one)
                       : QStringLiteral("%1 ").arg(count) + QLatin1String(many);
 }
+
+// The list shows the selected marking selected whether or not it has the
+// keyboard (it moves its own current row only while it has it).
+class TSelectedRowDelegate : public QStyledItemDelegate {
+public:
+    TSelectedRowDelegate(const std::optional<quint32> *selected, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_selected(selected)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (*m_selected == quint32(index.row()))
+            option->state |= QStyle::State_Selected;
+        else
+            option->state &= ~QStyle::State_Selected;
+    }
+
+private:
+    const std::optional<quint32> *m_selected;
+};
 
 } // namespace
 
@@ -131,6 +157,7 @@ TGraphWindow::TGraphWindow(const TNet *net, QWidget *window)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAccessibleName(QStringLiteral("Markings"));
+    m_list->setItemDelegate(new TSelectedRowDelegate(&m_selected, m_list));
     m_answers->setReadOnly(true);
     m_answers->setAccessibleName(QStringLiteral("Answers"));
     m_answers->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -298,6 +325,9 @@ void TGraphWindow::showResult(const std::shared_ptr<TResult> &result)
     checkNet();
     select(m_now.value_or(m_graph->start()));
     showState();
+    // The keyboard on the graph as it is shown, unless it is in the answers.
+    if (!m_answers->hasFocus() && !m_list->hasFocus())
+        (m_drawingData ? static_cast<QWidget *>(m_view) : m_list)->setFocus();
     const TAnswers &a = m_graph->answers();
     say(QStringLiteral("%1 and %2; %3.")
             .arg(countWords(a.markings, "marking", "markings"), countWords(a.edges, "edge", "edges"), endWords(a)));
@@ -391,7 +421,15 @@ void TGraphWindow::select(std::optional<quint32> marking)
     m_selected = marking;
     m_view->setSelected(marking);
     if (marking) {
-        m_list->selectionModel()->setCurrentIndex(m_model->index(int(*marking)), QItemSelectionModel::ClearAndSelect);
+        // The list's own current row moves only while it has the keyboard: Qt
+        // tells screen readers that a list's current row has the focus, as if
+        // the list had taken the keyboard from the drawing. Else the row is
+        // shown selected by its painting, and taken up as the list gets the
+        // keyboard.
+        if (m_list->hasFocus())
+            m_list->selectionModel()->setCurrentIndex(
+                m_model->index(int(*marking)), QItemSelectionModel::ClearAndSelect);
+        m_list->viewport()->update();
         m_list->scrollTo(m_model->index(int(*marking)));
         const QRect box = m_view->boxRect(*marking);
         if (!box.isEmpty())
@@ -424,9 +462,28 @@ void TGraphWindow::goThere()
 }
 
 // The drawing walks the graph by every key of the walk; the list keeps its
-// own Up, Down, Home and End, and walks by Left and Right.
+// own Up, Down, Home and End, and walks by Left and Right. As either takes
+// the keyboard, a screen reader hears the selected marking, not only the
+// widget: Qt names the widget after any focus event sent from here.
 bool TGraphWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusIn && watched == m_list) {
+        if (m_selected)
+            m_list->selectionModel()->setCurrentIndex(
+                m_model->index(int(*m_selected)), QItemSelectionModel::ClearAndSelect);
+        QTimer::singleShot(0, this, [this] {
+            if (!m_list->hasFocus() || !m_list->currentIndex().isValid())
+                return;
+            QAccessibleEvent selected(m_list, QAccessible::Focus);
+            selected.setChild(m_list->currentIndex().row());
+            QAccessible::updateAccessibility(&selected);
+        });
+    }
+    if (event->type() == QEvent::FocusIn && watched == m_view && m_graph && m_selected)
+        QTimer::singleShot(0, this, [this] {
+            if (m_view->hasFocus() && m_graph && m_selected)
+                say(markingName(*m_graph, *m_selected, now()));
+        });
     if (event->type() == QEvent::KeyPress && (watched == m_view || watched == m_list)) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const bool walkKeys = watched == m_view

@@ -426,9 +426,11 @@ void GraphTest::keysWalkAlongTheEdges()
         QTest::keyClick(graph->windowHandle(), keys.value(key));
         QVERIFY2(GraphFixture::countsOf(graph, graph->selected()) == counts,
             qPrintable(QStringLiteral("%1: at %2").arg(step, GraphFixture::countsOf(graph, graph->selected()))));
-        // The list shows the same marking.
-        QCOMPARE(graph->markings()->currentIndex().row(), int(*graph->selected()));
     }
+    // The list takes up the marking walked to as it takes the keyboard.
+    QTest::keyClick(graph->windowHandle(), Qt::Key_Tab);
+    QVERIFY(graph->markings()->hasFocus());
+    QCOMPARE(graph->markings()->currentIndex().row(), int(*graph->selected()));
 }
 
 void GraphTest::goThereFromTheMouseFiresTheShortestWayAndUndoStepsBack()
