@@ -91,9 +91,11 @@ format: build
 	cmake --build $(BUILD_DIR) --target format
 
 # A Debian package of a release build in $(PACKAGE_DIR), with its contents and dependencies listed.
+# Built for /usr, so that the layout module goes where Debian keeps a program's
+# own libraries, /usr/lib/<triplet>/petrinet, which needs no ldconfig.
 package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
-	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB
