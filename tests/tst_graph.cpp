@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -269,6 +270,7 @@ private slots:
     void goThereSaysWhyWhereNoWayIsPlayed();
     void graphGoesOutOfDateWhenTheNetLeavesIt_data();
     void graphGoesOutOfDateWhenTheNetLeavesIt();
+    void graphsOfMoreThan500MarkingsAreListedNotDrawn();
     void cancelStopsALongExploration();
     void mainWindowAnswersWhileALargeNetIsExplored();
     void closingTheWindowsDuringWorkStopsIt();
@@ -606,6 +608,31 @@ void GraphTest::graphGoesOutOfDateWhenTheNetLeavesIt()
     QTRY_VERIFY_WITH_TIMEOUT(!graph->exploring() && !graph->outOfDate(), 30000);
     QVERIFY(graph->now());
     QVERIFY(!graph->status()->text().contains(QStringLiteral("Out of date")));
+}
+
+// A ring of four places with 13 tokens: 560 markings, C(16, 3).
+void GraphTest::graphsOfMoreThan500MarkingsAreListedNotDrawn()
+{
+    GraphFixture w;
+    w.draw(TextNet{"1>T>o", "^   v", "T   T", "^   v", "o<T<o"});
+    w.setValue(1, 1, 13);
+    TGraphWindow *graph = w.openGraph();
+    QVERIFY(graph);
+    QCOMPARE(graph->graph()->markingCount(), 560u);
+    QCOMPARE(graph->markings()->model()->rowCount(), 560);
+    QVERIFY(!graph->drawing()->isVisible());
+    const QList<QLabel *> labels = graph->findChildren<QLabel *>();
+    QVERIFY(std::ranges::any_of(labels, [](const QLabel *label) {
+        return label->isVisible() && label->text().contains(QStringLiteral("560 markings, more than the 500"));
+    }));
+    // The walk and Go there work from the list alone.
+    graph->markings()->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(graph->markings()->hasFocus(), 5000);
+    QTest::keyClick(graph->windowHandle(), Qt::Key_Right);
+    QCOMPARE(GraphFixture::countsOf(graph, graph->selected()), QStringLiteral("12 1 0 0"));
+    QTest::keyClick(graph->windowHandle(), Qt::Key_Return);
+    QCOMPARE(w.value(1, 1), 12);
+    QCOMPARE(w.value(3, 1), 1);
 }
 
 void GraphTest::cancelStopsALongExploration()
