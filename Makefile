@@ -9,12 +9,15 @@ CMAKE_FLAGS ?=
 
 # What building and running need, what testing adds.
 # qt6-svg-dev: Qt's SVG module writes the SVG pictures of the net (Ctrl+Shift+E).
-BUILD_PACKAGES = cmake make g++ qt6-base-dev qt6-svg-dev fonts-dejavu-core fonts-dejavu-extra
+# libgraphviz-dev, pkgconf: Graphviz's dot lays out the reachability graph (Ctrl+G), in a module of its own;
+# its runtime libraries (libgvc6, libcgraph6) come with it.
+BUILD_PACKAGES = cmake make g++ qt6-base-dev qt6-svg-dev libgraphviz-dev pkgconf fonts-dejavu-core fonts-dejavu-extra
 # qt6-base-private-dev: the accessibility tests tell Qt that a screen reader listens.
 # shared-mime-info: the packaging check builds a MIME database with the net files' type.
 # librsvg2-bin, poppler-utils: other programs' renderers of the SVG and PDF pictures, which the tests compare with the window.
 # libxml2-utils: xmllint checks the net files written against the grammar in tests/ptnet.rng.
-# graphviz: its dot checks the graphs that petrinet --analyse --dot writes.
+# graphviz: its dot checks the graphs that petrinet --analyse --dot and the
+# reachability graph's window write.
 TEST_PACKAGES = $(BUILD_PACKAGES) qt6-base-private-dev desktop-file-utils appstream man-db reuse git shared-mime-info \
 	librsvg2-bin poppler-utils libxml2-utils graphviz
 # The Debian package: dpkg-shlibdeps (dpkg-dev) computes its library
@@ -89,9 +92,11 @@ format: build
 	cmake --build $(BUILD_DIR) --target format
 
 # A Debian package of a release build in $(PACKAGE_DIR), with its contents and dependencies listed.
+# Built for /usr, so that the layout module goes where Debian keeps a program's
+# own libraries, /usr/lib/<triplet>/petrinet, which needs no ldconfig.
 package:
 	@tools/ensure-packages $(PACKAGE_PACKAGES)
-	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(PACKAGE_DIR) -j $(JOBS)
 	rm -f $(PACKAGE_DIR)/*.deb
 	cd $(PACKAGE_DIR) && cpack -G DEB

@@ -35,54 +35,53 @@ QFont sizedFor(QFont font, int viewDpi, const QPaintDevice &device)
     return font;
 }
 
-// The part shown of the net area, a logical rectangle, painted with its
-// corner at the device's origin, on a whole device pixel.
-bool paintOn(QPaintDevice &device, TNetScene scene, int viewDpi, const QRect &shown)
+// The drawing painted with the picture's corner at the device's origin, on
+// a whole device pixel.
+bool paintOn(QPaintDevice &device, const TPictureSource &picture)
 {
-    scene.font = sizedFor(scene.font, viewDpi, device);
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     const TNetGeometry g(device.devicePixelRatioF());
-    painter.translate(-g.pos(shown.left()) / g.ratio(), -g.pos(shown.top()) / g.ratio());
-    paintNet(painter, scene, shown);
+    painter.translate(-g.pos(picture.origin.x()) / g.ratio(), -g.pos(picture.origin.y()) / g.ratio());
+    picture.paint(painter);
     return painter.end();
 }
 
 // One unit of the drawing is one pixel of the view: renderers at 96 dots per
 // inch, the CSS pixel, show it at the view's size.
-bool writeSvg(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown)
+bool writeSvg(QIODevice &file, const TPictureSource &picture)
 {
     QSvgGenerator svg;
     svg.setOutputDevice(&file);
-    svg.setSize(shown.size());
-    svg.setViewBox(QRect(QPoint(0, 0), shown.size()));
+    svg.setSize(picture.size);
+    svg.setViewBox(QRect(QPoint(0, 0), picture.size));
     svg.setResolution(96);
-    svg.setTitle(QStringLiteral("Petri net")); // written as it stands, not escaped
+    svg.setTitle(picture.title); // written as it stands, not escaped
     svg.setDescription(QStringLiteral("Drawn by the Petri net simulator"));
-    return paintOn(svg, scene, viewDpi, shown);
+    return paintOn(svg, picture);
 }
 
-// A page of exactly the part shown, one point to a pixel of the view.
-bool writePdf(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown)
+// A page of exactly the picture's size, one point to a pixel of the view.
+bool writePdf(QIODevice &file, const TPictureSource &picture)
 {
     QPdfWriter pdf(&file);
-    pdf.setTitle(QStringLiteral("Petri net"));
+    pdf.setTitle(picture.title);
     pdf.setCreator(QStringLiteral("Petri net simulator"));
     pdf.setResolution(72);
-    pdf.setPageSize(QPageSize(QSizeF(shown.size()), QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageSize(QPageSize(QSizeF(picture.size), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF());
-    return paintOn(pdf, scene, viewDpi, shown);
+    return paintOn(pdf, picture);
 }
 
-bool writePng(QIODevice &file, const TNetScene &scene, int viewDpi, const QRect &shown, double ratio)
+bool writePng(QIODevice &file, const TPictureSource &picture, double ratio)
 {
     const TNetGeometry g(ratio);
-    QImage image(g.pos(shown.right() + 1) - g.pos(shown.left()), g.pos(shown.bottom() + 1) - g.pos(shown.top()),
-        QImage::Format_RGB32);
+    const QPoint from = picture.origin, to = picture.origin + QPoint(picture.size.width(), picture.size.height());
+    QImage image(g.pos(to.x()) - g.pos(from.x()), g.pos(to.y()) - g.pos(from.y()), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     // Quality 80 is zlib level 1: half the time of the default level, for a file still small.
-    return paintOn(image, scene, viewDpi, shown) && image.save(&file, "PNG", 80);
+    return paintOn(image, picture) && image.save(&file, "PNG", 80);
 }
 
 // The caption under a printed net, in the face of the counts.
@@ -137,27 +136,39 @@ QRect netExtent(const TNetScene &scene)
 
 std::optional<QString> exportPicture(const TNetView &view, const QString &path, TPictureExtent extent)
 {
-    const std::optional<TPictureFormat> format = pictureFormatOf(path);
-    if (!format)
-        return QStringLiteral("%1: not the name of an SVG, PDF or PNG file").arg(path);
     TNetScene scene = view.scene();
     scene.cursor.reset(); // the keyboard's, not the net's
     const int dpi = view.logicalDpiY();
     const QRect shown = extent == TPictureExtent::OnlyTheNet ? netExtent(scene) : QRect(QPoint(0, 0), scene.size);
+    return exportPicture(TPictureSource{shown.size(),
+                             [scene, dpi, shown](QPainter &painter) {
+                                 TNetScene sized = scene;
+                                 sized.font = sizedFor(scene.font, dpi, *painter.device());
+                                 paintNet(painter, sized, shown);
+                             },
+                             view.devicePixelRatioF(), QStringLiteral("Petri net"), shown.topLeft()},
+        path);
+}
+
+std::optional<QString> exportPicture(const TPictureSource &picture, const QString &path)
+{
+    const std::optional<TPictureFormat> format = pictureFormatOf(path);
+    if (!format)
+        return QStringLiteral("%1: not the name of an SVG, PDF or PNG file").arg(path);
 
     // Drawn whole before the file is touched, then written in one go.
-    QBuffer picture;
-    picture.open(QIODevice::WriteOnly);
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
     bool drawn = false;
     switch (*format) {
-    case TPictureFormat::Svg: drawn = writeSvg(picture, scene, dpi, shown); break;
-    case TPictureFormat::Pdf: drawn = writePdf(picture, scene, dpi, shown); break;
-    case TPictureFormat::Png: drawn = writePng(picture, scene, dpi, shown, pngRatio(view.devicePixelRatioF())); break;
+    case TPictureFormat::Svg: drawn = writeSvg(bytes, picture); break;
+    case TPictureFormat::Pdf: drawn = writePdf(bytes, picture); break;
+    case TPictureFormat::Png: drawn = writePng(bytes, picture, pngRatio(picture.screenRatio)); break;
     }
     if (!drawn)
         return QStringLiteral("%1: the picture could not be drawn").arg(path);
 
-    if (const std::optional<QString> reason = writeWholeFile(path, picture.data()))
+    if (const std::optional<QString> reason = writeWholeFile(path, bytes.data()))
         return QStringLiteral("%1: %2").arg(path, *reason);
     return std::nullopt;
 }

@@ -1,23 +1,39 @@
 // SPDX-FileCopyrightText: 2026 The Petri net simulator authors
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Pictures of the net area in files, for reports and slides, and the net on a
-// printed page: what the view shows, painted by the view's own painting on
-// another device. SVG, PDF and pages keep the shapes and the counts as such;
-// PNG keeps pixels, at twice the view's size or at its screen's ratio where
-// that is larger. Files are written as net files are: a new file takes the
-// old one's place only once it is complete.
+// Pictures in files, for reports and slides, and the net on a printed page:
+// what a view shows, painted by the view's own painting on another device
+// (the net area, or any drawing given as a size and a painting function).
+// SVG, PDF and pages keep the shapes and the text as such; PNG keeps pixels,
+// at twice the view's size or at its screen's ratio where that is larger.
+// Files are written as net files are: a new file takes the old one's place
+// only once it is complete.
 #pragma once
 
 #include "netpainting.h"
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QPaintDevice;
+class QPainter;
 class TNetView;
+
+// A drawing to put in a file: its size in logical pixels, what paints it in
+// its own coordinates, the ratio of the screen it is shown on, its title, and
+// where in its coordinates the picture's corner lies (a part cut out of a
+// larger drawing begins on a whole device pixel there).
+struct TPictureSource {
+    QSize size;
+    std::function<void(QPainter &painter)> paint;
+    double screenRatio = 1;
+    QString title;
+    QPoint origin{};
+};
 
 enum class TPictureFormat { Svg, Pdf, Png };
 
@@ -52,3 +68,5 @@ std::optional<QString> exportPicture(
 // the top and in the middle; the caption, a line of text, centred below it.
 // False when the device cannot be painted on.
 bool printNet(QPaintDevice &page, const TNetView &view, const QString &caption);
+// The same for any drawing, whole.
+std::optional<QString> exportPicture(const TPictureSource &picture, const QString &path);

@@ -120,6 +120,17 @@ programAnnouncesItsDesktopId)
     [ -x "$root/usr/bin/petrinet" ] || fail "no /usr/bin/petrinet"
     grep -qa "$id" "$root/usr/bin/petrinet" || fail "/usr/bin/petrinet does not set the desktop file name $id"
     ;;
+layoutModuleBesideTheProgram)
+    # The program loads Graphviz's layout from this module, found relative to itself.
+    module=$(find "$root/usr" -name petrinet-graphviz-layout.so)
+    [ -n "$module" ] || fail "no petrinet-graphviz-layout.so installed"
+    relative=$(realpath --relative-to="$root/usr/bin" "$module")
+    grep -qa "$relative" "$root/usr/bin/petrinet" || fail "/usr/bin/petrinet does not look for its layout module at $relative"
+    missing=$(ldd "$module" | grep 'not found' || true)
+    [ -z "$missing" ] || fail "the layout module lacks libraries: $missing"
+    nm -D --defined-only "$module" | grep -q ' T petrinet_graphviz_layout$' ||
+        fail "the layout module does not export petrinet_graphviz_layout"
+    ;;
 *)
     fail "unknown check $check"
     ;;

@@ -26,10 +26,13 @@ for file in /usr/bin/petrinet /usr/share/applications/$id.desktop /usr/share/met
     /usr/share/man/man1/petrinet.1.gz /usr/share/doc/petrinet/copyright /usr/share/doc/petrinet/changelog.gz; do
     echo "$contents" | grep -q " \.$file\$" || fail "no $file"
 done
+# Graphviz's layout, loaded by the program at the first reachability graph.
+echo "$contents" | grep -q " \./usr/lib/.*petrinet/petrinet-graphviz-layout\.so\$" || fail "no layout module"
 
-# Computed by dpkg-shlibdeps from the executable, plus the fonts written by hand.
+# Computed by dpkg-shlibdeps from the executable and the layout module (libgvc6,
+# libcgraph6), plus the fonts written by hand.
 depends=$(dpkg-deb --field "$deb" Depends)
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 fonts-dejavu-core fonts-dejavu-extra; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libgvc6 libcgraph6 fonts-dejavu-core fonts-dejavu-extra; do
     echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" || fail "does not depend on $package"
 done
 echo "== lintian"

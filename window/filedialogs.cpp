@@ -21,9 +21,7 @@ namespace {
 
 const QString Suffix = QStringLiteral("pnml");
 
-const TPictureFormat PictureFormats[] = {TPictureFormat::Svg, TPictureFormat::Pdf, TPictureFormat::Png};
-
-// What the export dialog remembers, in the user's settings
+// What the export dialogs remember, in the user's settings
 // (~/.config/petrinet/petrinet.conf on Linux).
 const QString SettingsName = QStringLiteral("petrinet");
 const QString OnlyTheNetKey = QStringLiteral("pictures/onlyTheNet");
@@ -34,14 +32,75 @@ QSettings settings()
     return QSettings(SettingsName, SettingsName);
 }
 
-QString pictureFilter(TPictureFormat format)
+// A kind of file the export dialog offers: its filter and its suffix.
+struct TFileKind {
+    QString filter, suffix;
+};
+
+TFileKind pictureKind(TPictureFormat format)
 {
+    const QString suffix = pictureSuffix(format);
     switch (format) {
-    case TPictureFormat::Svg: return QStringLiteral("SVG pictures (*.svg)");
-    case TPictureFormat::Pdf: return QStringLiteral("PDF documents (*.pdf)");
-    case TPictureFormat::Png: return QStringLiteral("PNG pictures (*.png)");
+    case TPictureFormat::Svg: return {QStringLiteral("SVG pictures (*.svg)"), suffix};
+    case TPictureFormat::Pdf: return {QStringLiteral("PDF documents (*.pdf)"), suffix};
+    case TPictureFormat::Png: return {QStringLiteral("PNG pictures (*.png)"), suffix};
     }
     return {};
+}
+
+const QList<TFileKind> PictureKinds
+    = {pictureKind(TPictureFormat::Svg), pictureKind(TPictureFormat::Pdf), pictureKind(TPictureFormat::Png)};
+const TFileKind DotKind = {QStringLiteral("Graphviz DOT files (*.dot)"), QStringLiteral("dot")};
+
+// The dialog asks nothing itself: a desktop's dialog would ask about the name
+// typed, not about the one with the suffix that is added to it. It is Qt's
+// own, which has room for a check box, and opens in the folder of the picture
+// exported last where there was one and it is still there.
+QString askKindOfFile(QWidget *window, const QString &title, const QString &proposed, const QList<TFileKind> &kinds,
+    bool offerOnlyTheNet = false)
+{
+    QString start = proposed;
+    if (const QString folder = settings().value(FolderKey).toString(); !folder.isEmpty() && QFileInfo(folder).isDir())
+        start = QDir(folder).filePath(QFileInfo(proposed).fileName());
+    QStringList filters;
+    for (const TFileKind &kind : kinds)
+        filters << kind.filter;
+    const auto suffixed = [&](const QString &path) {
+        return std::ranges::find_if(kinds,
+            [&](const TFileKind &kind) { return path.endsWith(QLatin1Char('.') + kind.suffix, Qt::CaseInsensitive); });
+    };
+    QFileDialog dialog(window, title, start, filters.join(QLatin1String(";;")));
+    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectNameFilter(suffixed(proposed) != kinds.end() ? suffixed(proposed)->filter : kinds.constFirst().filter);
+    QCheckBox *onlyTheNet = nullptr;
+    if (offerOnlyTheNet) {
+        onlyTheNet = new QCheckBox(QStringLiteral("Only the net"), &dialog);
+        onlyTheNet->setObjectName(QStringLiteral("onlyTheNet"));
+        onlyTheNet->setToolTip(
+            QStringLiteral("The places, transitions and arrows with a node's margin, not the whole area"));
+        onlyTheNet->setChecked(pictureExtent() == TPictureExtent::OnlyTheNet);
+        // Under the list of kinds, where the dialog's grid has room.
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+            grid->addWidget(onlyTheNet, grid->rowCount(), 1);
+    }
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return {};
+        QString path = dialog.selectedFiles().constFirst();
+        // The suffix typed chooses the kind; else the kind chosen adds its own.
+        const auto chosen = std::ranges::find(kinds, dialog.selectedNameFilter(), &TFileKind::filter);
+        if (suffixed(path) == kinds.end())
+            path += QLatin1Char('.') + (chosen != kinds.end() ? chosen->suffix : kinds.constFirst().suffix);
+        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName())) {
+            QSettings remembered = settings();
+            if (onlyTheNet)
+                remembered.setValue(OnlyTheNetKey, onlyTheNet->isChecked());
+            remembered.setValue(FolderKey, QFileInfo(path).absolutePath());
+            return path;
+        }
+        dialog.selectFile(path); // back to the dialog, as the user left it
+    }
 }
 
 } // namespace
@@ -76,49 +135,27 @@ QString pictureNameFor(const QString &netFile)
     return net.dir().filePath(net.completeBaseName() + QLatin1Char('.') + pictureSuffix(TPictureFormat::Svg));
 }
 
-// The dialog asks nothing itself: a desktop's dialog would ask about the name
-// typed, not about the one with the suffix that is added to it. It is Qt's
-// own, which has room for the check box.
 QString askExportFileName(QWidget *window, const QString &proposed)
 {
-    QString start = proposed;
-    if (const QString folder = settings().value(FolderKey).toString(); !folder.isEmpty() && QFileInfo(folder).isDir())
-        start = QDir(folder).filePath(QFileInfo(proposed).fileName());
-    QStringList filters;
-    for (TPictureFormat format : PictureFormats)
-        filters << pictureFilter(format);
-    QFileDialog dialog(window, QStringLiteral("Export a picture of the net"), start, filters.join(QLatin1String(";;")));
-    dialog.setOptions(QFileDialog::DontConfirmOverwrite | QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectNameFilter(pictureFilter(pictureFormatOf(proposed).value_or(TPictureFormat::Svg)));
-    auto *onlyTheNet = new QCheckBox(QStringLiteral("Only the net"), &dialog);
-    onlyTheNet->setObjectName(QStringLiteral("onlyTheNet"));
-    onlyTheNet->setToolTip(
-        QStringLiteral("The places, transitions and arrows with a node's margin, not the whole area"));
-    onlyTheNet->setChecked(pictureExtent() == TPictureExtent::OnlyTheNet);
-    // Under the list of kinds, where the dialog's grid has room.
-    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
-        grid->addWidget(onlyTheNet, grid->rowCount(), 1);
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        QString path = dialog.selectedFiles().constFirst();
-        // The suffix typed chooses the kind; else the kind chosen adds its own.
-        const auto chosen = std::ranges::find(PictureFormats, dialog.selectedNameFilter(), pictureFilter);
-        const TPictureFormat kind = chosen != std::end(PictureFormats) ? *chosen : TPictureFormat::Svg;
-        if (!pictureFormatOf(path))
-            path += QLatin1Char('.') + pictureSuffix(kind);
-        if (!QFileInfo::exists(path) || askToReplace(window, QFileInfo(path).fileName())) {
-            QSettings remembered = settings();
-            remembered.setValue(OnlyTheNetKey, onlyTheNet->isChecked());
-            remembered.setValue(FolderKey, QFileInfo(path).absolutePath());
-            return path;
-        }
-        dialog.selectFile(path); // back to the dialog, as the user left it
-    }
+    return askKindOfFile(window, QStringLiteral("Export a picture of the net"), proposed, PictureKinds, true);
 }
 
 TPictureExtent pictureExtent()
 {
     return settings().value(OnlyTheNetKey, false).toBool() ? TPictureExtent::OnlyTheNet : TPictureExtent::WholeArea;
+}
+
+QString graphPictureNameFor(const QString &netFile)
+{
+    const QString name = QStringLiteral("graph.") + pictureSuffix(TPictureFormat::Svg);
+    if (netFile.isEmpty())
+        return name;
+    const QFileInfo net(netFile);
+    return net.dir().filePath(net.completeBaseName() + QLatin1Char('-') + name);
+}
+
+QString askGraphExportFileName(QWidget *window, const QString &proposed)
+{
+    return askKindOfFile(
+        window, QStringLiteral("Export a picture of the reachability graph"), proposed, PictureKinds + QList{DotKind});
 }

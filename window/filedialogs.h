@@ -44,3 +44,11 @@ QString askExportFileName(QWidget *window, const QString &proposed);
 // What the user chose last in the export dialog's check box "Only the net":
 // the whole net area until then.
 TPictureExtent pictureExtent();
+
+// The name a picture of the reachability graph of the net in netFile is
+// proposed under: "lab1-graph.svg"; "graph.svg" for a net of no file.
+QString graphPictureNameFor(const QString &netFile);
+// The same question for a picture of the reachability graph, which offers
+// DOT, Graphviz's own text, as a fourth kind, and no check box; it opens in
+// the folder of the picture exported last as well.
+QString askGraphExportFileName(QWidget *window, const QString &proposed);

@@ -3,7 +3,9 @@
 
 #include "tform1.h"
 
+#include "placement.h"
 #include "filedialogs.h"
+#include "graphwindow.h"
 #include "historywindow.h"
 #include "netexport.h"
 #include "netspeech.h"
@@ -183,6 +185,7 @@ TForm1::TForm1(QWidget *parent)
     askPrint = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
         return askToPrint(this, printer, preview, job);
     };
+    askGraphExportName = [this](const QString &proposed) { return askGraphExportFileName(m_graphView, proposed); };
 
     setUpKeys();
     setAcceptDrops(true);
@@ -230,12 +233,15 @@ void TForm1::setUpKeys()
     shortcut({Qt::SHIFT | Qt::Key_F1}, &TForm1::WhatsThisClick);
     // R for "reset the token game": one move, so it does not repeat.
     shortcut({Qt::CTRL | Qt::Key_R}, &TForm1::EditRunStartClick, Qt::ApplicationShortcut)->setAutoRepeat(false);
+    // Explores again from the graph's window too.
+    shortcut({Qt::CTRL | Qt::Key_G}, &TForm1::ViewGraphClick, Qt::ApplicationShortcut);
 }
 
 // Nothing the window holds hears the document's last words.
 TForm1::~TForm1()
 {
     delete m_historyView;
+    delete m_graphView; // its worker is stopped and joined
     disconnect(&document, nullptr, this, nullptr);
     disconnect(&document, nullptr, NetArea, nullptr);
 }
@@ -729,6 +735,63 @@ void TForm1::WhatsThisClick()
         return;
     QWhatsThis::showText(control->mapToGlobal(control->rect().center()), control->whatsThis());
     announce(control->whatsThis());
+}
+
+// ---- Reachability graph ----------------------------------------------------
+
+void TForm1::ViewGraphClick()
+{
+    if (boxOpen())
+        return;
+    if (!m_graphView) {
+        constexpr int GraphWidth = 900;
+        m_graphView = new TGraphWindow(&document.net(), this);
+        placeBeside(m_graphView, this, netOnScreen(), GraphWidth);
+        m_graphView->askExportName
+            = [this](const QString &) { return askGraphExportName(graphPictureNameFor(fileName())); };
+        m_graphView->showWarning = [this](const QString &text) { showWarning(text); };
+        // Said by the main window's frame, where screen readers hear what the program says.
+        m_graphView->announce = [this](const QString &text) { announce(text); };
+        connect(&document, &TNetDocument::nodeChanged, m_graphView, &TGraphWindow::netChanged);
+        connect(&document, &TNetDocument::cellChanged, m_graphView, &TGraphWindow::netChanged);
+        connect(&document, &TNetDocument::netReplaced, m_graphView, &TGraphWindow::netReplaced);
+        connect(m_graphView, &TGraphWindow::goThereRequested, this, &TForm1::goThere);
+    }
+    const TReachabilityGraph *graph = m_graphView->graph();
+    const bool cancelled = graph && graph->answers().end == TExplorationEnd::Cancelled;
+    if (!m_graphView->exploring() && (!graph || cancelled || m_graphView->outOfDate()))
+        m_graphView->explore();
+    m_graphView->show();
+    m_graphView->raise();
+    m_graphView->activateWindow();
+}
+
+// As Run Petri net enters run mode, and as clicks fire: each firing a step,
+// so that Ctrl+Z steps back one at a time. A way that no longer fits the net
+// stops where it stops fitting.
+void TForm1::goThere(const std::vector<NodePos> &firings)
+{
+    if (boxOpen() || firings.empty())
+        return;
+    if (Timer1.isActive())
+        Button1Click();
+    if (!inRunMode())
+        RunButtonClick();
+    const std::optional<TNet> before = netBeforeChange();
+    QStringList fired;
+    for (NodePos t : firings) {
+        if (!net().node(t).isMarked())
+            break;
+        fire(t.I, t.J);
+        fired << whereWords(t);
+    }
+    colorTransitions(true);
+    if (before)
+        announce(
+            QStringLiteral("Went there in %1: %2. ")
+                .arg(fired.size() == 1 ? QStringLiteral("1 firing") : QStringLiteral("%1 firings").arg(fired.size()),
+                    fired.join(QStringLiteral("; ")))
+            + changeSentence(*before, net(), mode()));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)

@@ -8,6 +8,7 @@
 
 #include "chance.h"
 #include "helpwindow.h"
+#include "graphwindow.h"
 #include "historywindow.h"
 #include "messagebox.h"
 #include "netdocument.h"
@@ -21,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPrinter;
 
@@ -70,6 +72,8 @@ public:
     // The keys the window handles itself rather than by a shortcut: Enter,
     // on the main keys and the keypad.
     static constexpr std::array<Qt::Key, 2> EnterKeys{Qt::Key_Return, Qt::Key_Enter};
+    // The reachability graph's window, once it has been opened.
+    TGraphWindow *graphWindow() const { return m_graphView; }
 
     // Where file names come from, where failures go, and who answers "Save
     // changes to NAME.pnml?" and "NAME.pnml already exists ... replace it?";
@@ -77,6 +81,7 @@ public:
     std::function<QString(const QString &folder)> askOpenName;
     std::function<QString(const QString &proposed)> askSaveName;
     std::function<QString(const QString &proposed)> askExportName;
+    std::function<QString(const QString &proposed)> askGraphExportName;
     std::function<void(const QString &text)> showWarning;
     std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
     std::function<bool(const QString &fileName)> askReplaceFile;
@@ -134,6 +139,11 @@ private:
     // keyboard does.
     void HelpClick();
     void WhatsThisClick();
+    // Ctrl+G: the reachability graph's window, exploring the net as it stands
+    // unless it shows its graph already.
+    void ViewGraphClick();
+    // Go there: fires these transitions in run mode, each a step of the history.
+    void goThere(const std::vector<NodePos> &firings);
 
     bool inRunMode() const { return !runPanel->isHidden(); }
     QRect netOnScreen() const;
@@ -149,4 +159,5 @@ private:
     QPointer<THistoryWindow> m_historyView;
     QPointer<THelpWindow> m_helpView;
     std::unique_ptr<QPrinter> m_printer; // the printer and paper chosen last
+    QPointer<TGraphWindow> m_graphView;
 };
