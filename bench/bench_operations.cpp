@@ -8,6 +8,7 @@
 // the net to each kind of file. Ends with the figures that have targets.
 #include "netexport.h"
 #include "netview.h"
+#include "quietdialogs.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -103,9 +104,9 @@ class FullNet {
 public:
     FullNet()
     {
-        form.showMessage = [](const QString &) {};
-        form.tickCount = [this] { return ++tick; }; // deterministic chance
-        form.draw = [](std::uint32_t seed, int bound) { return int(seed % std::uint32_t(bound)); };
+        form.useDialogs(&dialogs);
+        form.chance.tickCount = [this] { return ++tick; }; // deterministic chance
+        form.chance.draw = [](std::uint32_t seed, int bound) { return int(seed % std::uint32_t(bound)); };
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was never exposed");
@@ -181,6 +182,7 @@ public:
         return area;
     }
 
+    QuietDialogs dialogs; // first, as the window uses it to the end
     TForm1 form;
     std::vector<const TItem *> transitions, places;
     std::uint32_t tick = 0;

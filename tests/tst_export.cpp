@@ -354,25 +354,22 @@ std::variant<QList<SvgElement>, QString> svgElements(const QByteArray &document)
 
 // ---- The window ----------------------------------------------------------------------------
 
-// A window with a folder of its own, whose export names come from the test:
-// what it proposed is noted.
+// A window with a folder of its own, whose export names come from the test.
 struct ExportFixture : WindowFixture {
     ExportFixture()
     {
         if (!dir.isValid())
             failSetUp(QStringLiteral("no temporary folder"));
-        form.askExportName = [this](const QString &proposed) {
-            proposals << proposed;
-            return std::exchange(answer, QString());
-        };
     }
 
     // Ctrl+Shift+E answered with path (none: cancelled).
     void exportAs(const QString &path)
     {
-        answer = path;
+        dialogs.exportNames << path;
         QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     }
+    // The names the export dialog proposed, in order.
+    QStringList proposals() const { return dialogs.of("export dialog"); }
     // A net file opened, as the user opens one.
     void open(const QString &name, const TextNet &net)
     {
@@ -386,8 +383,6 @@ struct ExportFixture : WindowFixture {
     }
 
     QTemporaryDir dir;
-    QString answer;
-    QStringList proposals;
 };
 
 // Answers the file dialogs that open next, one step each, as a user does:
@@ -720,7 +715,7 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet()
     }
     const TNet before = w.form.net();
     w.exportAs(w.dir.filePath("net.pdf"));
-    QCOMPARE(w.proposals, QStringList{QString()}); // no file open: no name to propose
+    QCOMPARE(w.proposals(), QStringList{QString()}); // no file open: no name to propose
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QCOMPARE(kindOf(contents(w.dir.filePath("net.pdf"))), QString("pdf"));
     QVERIFY(sameNet(w.form.net(), before));
@@ -753,11 +748,6 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
     QFETCH(int, questions);
     ExportFixture w;
     ScreenReader reader;
-    int asked = 0;
-    w.form.askSaveChanges = [&asked](const QString &) {
-        ++asked;
-        return QMessageBox::Discard;
-    };
     w.open("lab1.pnml", TextNet{"1>T>o"});
     if (history == "changed")
         w.clickNode(3, 1);
@@ -773,7 +763,7 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
 
     const QString picture = format.isEmpty() ? QString() : w.dir.filePath("lab1." + format);
     w.exportAs(picture);
-    QCOMPARE(w.proposals, QStringList{w.dir.filePath("lab1.svg")});
+    QCOMPARE(w.proposals(), QStringList{w.dir.filePath("lab1.svg")});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     if (!format.isEmpty())
         QCOMPARE(kindOf(contents(picture)), format);
@@ -784,8 +774,9 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
     QCOMPARE(w.form.document.history()->count(), steps);
     QCOMPARE(w.form.document.history()->index(), present);
     QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files).size(), format.isEmpty() ? 1 : 2);
+    w.dialogs.saveAnswers << TSaveAnswer::Discard;
     w.window()->close();
-    QCOMPARE(asked, questions);
+    QCOMPARE(w.dialogs.of("question").size(), questions);
 }
 
 void ExportTest::dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides_data()
@@ -834,6 +825,7 @@ void ExportTest::dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides()
     QFETCH(QString, written);
     QFETCH(QString, format);
     WindowFixture w;
+    w.useRealBoxes();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     w.draw(TextNet{"1>T>o"});
@@ -888,6 +880,7 @@ void ExportTest::existingFileIsReplacedOnlyWhenTheUserSaysSo()
     QFETCH(bool, yes);
     QFETCH(QString, asked);
     WindowFixture w;
+    w.useRealBoxes();
     w.draw(EveryKindAndArrow);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());

@@ -40,8 +40,8 @@ public:
     History()
     {
         form.Timer1.setInterval(std::numeric_limits<int>::max()); // ticks come from the test
-        form.tickCount = [] { return 0u; };
-        form.draw = [](std::uint32_t, int) { return 0; }; // the first marked transition
+        form.chance.tickCount = [] { return 0u; };
+        form.chance.draw = [](std::uint32_t, int) { return 0; }; // the first marked transition
     }
 
     void key(QKeyCombination keys) { QTest::keyClick(window(), keys.key(), keys.keyboardModifiers()); }
@@ -380,7 +380,7 @@ void HistoryTest::undoOrRedoDuringAnAutoRunStopsIt()
 void HistoryTest::nothingMovesWhileAMessageBoxIsOpen()
 {
     History w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"1>T>o", "", "o>T"});
     w.enter(Mode::Run);
     w.clickNode(2, 1);
@@ -414,14 +414,10 @@ void HistoryTest::questionFollowsTheStepLastSaved()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("lab1.pnml");
-    w.form.askSaveName = [&](const QString &) { return path; };
-    QStringList questions;
-    w.form.askSaveChanges = [&](const QString &text) {
-        questions << text;
-        return QMessageBox::Cancel;
-    };
+    w.dialogs.saveNames << path;
     const auto closes = [&] {
-        questions.clear();
+        w.dialogs.log.clear();
+        w.dialogs.saveAnswers = {TSaveAnswer::Cancel};
         w.form.close();
         const bool closed = !w.form.isVisible();
         if (closed)
@@ -437,7 +433,7 @@ void HistoryTest::questionFollowsTheStepLastSaved()
     w.clickNode(2, 1);
     QVERIFY(marked());
     QVERIFY(!closes());
-    QCOMPARE(questions, QStringList{"Save changes to lab1.pnml?"});
+    QCOMPARE(w.dialogs.log, QStringList{"question: Save changes to lab1.pnml?"});
     w.undo();
     QVERIFY(!marked());
     QVERIFY(closes());
@@ -460,9 +456,9 @@ void HistoryTest::openingStartsAFreshHistory()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("lab1.pnml");
-    w.form.askSaveName = [&](const QString &) { return path; };
-    w.form.askOpenName = [&](const QString &) { return path; };
-    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Discard; };
+    w.dialogs.saveNames << path;
+    w.dialogs.openNames << path;
+    w.dialogs.saveAnswers << TSaveAnswer::Discard;
     w.clickNode(1, 1);
     w.key(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     w.clickNode(1, 1);

@@ -32,11 +32,6 @@ QString pictureFilter(TPictureFormat format)
 
 } // namespace
 
-QString withPnmlSuffix(const QString &name)
-{
-    return name.endsWith(QLatin1Char('.') + Suffix, Qt::CaseInsensitive) ? name : name + QLatin1Char('.') + Suffix;
-}
-
 QString askOpenFileName(QWidget *window, const QString &folder)
 {
     // Other tools save their nets under other suffixes, such as ".xml".
