@@ -449,6 +449,7 @@ private slots:
     void vectorPictureLooksAsTheWindowShowsTheNet();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch_data();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch();
+    void svgShowsAtTheWindowsSizeWhereNoSizeIsAsked();
     void pdfKeepsCountsAsTextAndHoldsNoBitmap_data();
     void pdfKeepsCountsAsTextAndHoldsNoBitmap();
     void pngIsTheWindowsDrawingAtTwiceItsSizeOrTheScreensRatio_data();
@@ -458,6 +459,8 @@ private slots:
     void exportKeyAsksForANameFromEveryControlAndTheNet();
     void exportingLeavesTheNetAndItsFileAsTheyWere_data();
     void exportingLeavesTheNetAndItsFileAsTheyWere();
+    void proposedNameIsTheNetFilesWithTheSvgSuffix_data();
+    void proposedNameIsTheNetFilesWithTheSvgSuffix();
     void dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides_data();
     void dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides();
     void existingFileIsReplacedOnlyWhenTheUserSaysSo_data();
@@ -614,6 +617,23 @@ void ExportTest::svgKeepsShapesLinesArrowsAndCountsAsSuch()
     QCOMPARE(texts, counts);
     QCOMPARE(count("image"), 0);
     QCOMPARE(count("ellipse") + count("polygon"), 0);
+}
+
+// A browser or a slide program shows an SVG at the size it gives in CSS
+// pixels, 96 to the inch, as rsvg-convert does when no size is asked: the
+// window's size in pixels, not 4/3 of it.
+void ExportTest::svgShowsAtTheWindowsSizeWhereNoSizeIsAsked()
+{
+    WindowFixture w;
+    w.draw(EveryKindAndArrow);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("net.svg"), png = dir.filePath("net.png");
+    QVERIFY(exportWithTheKeyboardInTheNet(w, path));
+    QVERIFY(run("rsvg-convert", {"--format", "png", "--output", png, path}, "librsvg2-bin"));
+    const QImage shown(png);
+    QVERIFY2(!shown.isNull(), "rsvg-convert wrote no PNG picture");
+    QCOMPARE(shown.size(), w.netArea()->size());
 }
 
 void ExportTest::pdfKeepsCountsAsTextAndHoldsNoBitmap_data()
@@ -777,6 +797,38 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
     w.dialogs.saveAnswers << TSaveAnswer::Discard;
     w.window()->close();
     QCOMPARE(w.dialogs.of("question").size(), questions);
+}
+
+void ExportTest::proposedNameIsTheNetFilesWithTheSvgSuffix_data()
+{
+    QTest::addColumn<QString>("file"); // the net's file; none: a new net
+    QTest::addColumn<QString>("proposed"); // in the same folder; none: nothing
+    QTest::newRow("a net file") << "lab1.pnml"
+                                << "lab1.svg";
+    QTest::newRow("two dots") << "unit1.v2.pnml"
+                              << "unit1.v2.svg";
+    QTest::newRow("three dots and a space") << "week 3.unit1.v2.pnml"
+                                            << "week 3.unit1.v2.svg";
+    QTest::newRow("the suffix in capitals") << "LAB1.PNML"
+                                            << "LAB1.svg";
+    QTest::newRow("another tool's suffix") << "lab1.xml"
+                                           << "lab1.svg";
+    QTest::newRow("no suffix") << "lab1"
+                               << "lab1.svg";
+    QTest::newRow("a new net") << ""
+                               << "";
+}
+
+// Only the last suffix gives way to ".svg": the rest is the file's name.
+void ExportTest::proposedNameIsTheNetFilesWithTheSvgSuffix()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, proposed);
+    ExportFixture w;
+    if (!file.isEmpty())
+        w.open(file, TextNet{"1>T>o"});
+    w.exportAs({}); // cancelled
+    QCOMPARE(w.proposals(), QStringList{proposed.isEmpty() ? proposed : w.dir.filePath(proposed)});
 }
 
 void ExportTest::dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides_data()

@@ -125,6 +125,8 @@ private slots:
     void nothingMovesWhileAMessageBoxIsOpen();
     void questionFollowsTheStepLastSaved();
     void openingStartsAFreshHistory();
+    void firingStepsNameTheTransitionFired_data();
+    void firingStepsNameTheTransitionFired();
     void undoAndRedoAreSaid_data();
     void undoAndRedoAreSaid();
     void historyWindowListsEveryStepAndGoesWherePicked();
@@ -467,6 +469,44 @@ void HistoryTest::openingStartsAFreshHistory()
     QCOMPARE(w.state(1, 1), TItemState::Place);
     w.undo();
     QCOMPARE(w.state(1, 1), TItemState::Place);
+}
+
+void HistoryTest::firingStepsNameTheTransitionFired_data()
+{
+    QTest::addColumn<NodePos>("first");
+    QTest::addColumn<NodePos>("second");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("column and row adding up alike")
+        << NodePos{2, 1} << NodePos{1, 2} << QStringList{"Fired column 2 row 1", "Fired column 1 row 2"};
+    QTest::newRow("the same again, the other first")
+        << NodePos{3, 5} << NodePos{5, 3} << QStringList{"Fired column 3 row 5", "Fired column 5 row 3"};
+    QTest::newRow("a column past the rows' count beside a second row")
+        << NodePos{11, 1} << NodePos{1, 2} << QStringList{"Fired column 11 row 1", "Fired column 1 row 2"};
+    QTest::newRow("the lattice's corners")
+        << NodePos{1, 1} << NodePos{20, 10} << QStringList{"Fired column 1 row 1", "Fired column 20 row 10"};
+}
+
+// Each firing's step names the transition it fired, also where another
+// transition was named before it: two transitions never share a name.
+void HistoryTest::firingStepsNameTheTransitionFired()
+{
+    QFETCH(NodePos, first);
+    QFETCH(NodePos, second);
+    QFETCH(QStringList, names);
+    TNet net;
+    for (const NodePos t : {first, second})
+        net.Items(t.I, t.J).setState(TItemState::Transition);
+    TNetDocument document;
+    document.replaceNet(net, QString());
+    document.beginRun();
+    for (int round = 0; round < 2; ++round) {
+        document.fire(first);
+        document.fire(second);
+    }
+    QStringList texts;
+    for (int k = 0; k < document.history()->count(); ++k)
+        texts << document.history()->text(k);
+    QCOMPARE(texts, names + names);
 }
 
 void HistoryTest::undoAndRedoAreSaid_data()
