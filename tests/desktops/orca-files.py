@@ -6,11 +6,12 @@
 
 A screen-reader user's work with files, played with real key presses
 (xdotool) while Orca runs at its default settings: the program opens with
-lab1.pnml, a change is made, Ctrl+O asks for exercise2.pnml, and the question
-"Save changes to lab1.pnml?" is answered Save; then a picture of the net is
-exported. What happens is heard in the order it happens: the save before the
-open, each of them said. Prints one "ok" or "not ok" line a step (TAP), then
-what Orca said, key by key; exits non-zero if a step fails.
+lab1.pnml, a change is made, Ctrl+O first asks "Save changes to lab1.pnml?",
+answered Save, and then shows the file dialog, where exercise2.pnml is
+chosen; then a picture of the net is exported. What happens is heard in the
+order it happens: the save before the dialog and the open, each of them
+said. Prints one "ok" or "not ok" line a step (TAP), then what Orca said, key
+by key; exits non-zero if a step fails.
 """
 
 import os
@@ -54,11 +55,11 @@ def task(app, program):
 
         step(lambda: key("Tab", "Tab", "Tab", "Tab"), "Tab into the net", must=["place, 3 tokens, column 1, row 1"])
         step(lambda: key("space"), "Space changes the net", must=["transition, column 1, row 1"])
-        step(lambda: key("ctrl+o"), "Ctrl+O asks for a file", must=["Open a net"])
-        step(lambda: (type_text(EXERCISE), key("Return")), "opening another file first asks about the changes",
-             must=["Save changes to lab1.pnml?"])
-        step(lambda: key("Return"), "Save: the save is said, then the open",
-             must=["Saved lab1.pnml", "Opened exercise2.pnml"], in_order=True)
+        step(lambda: key("ctrl+o"), "Ctrl+O first asks about the changes", must=["Save changes to lab1.pnml?"])
+        step(lambda: key("Return"), "Save: the save is said, then the file dialog shows",
+             must=["Saved lab1.pnml", "Open a net"], in_order=True)
+        step(lambda: (type_text(EXERCISE), key("Return")), "the file chosen is opened, and that is said",
+             must=["Opened exercise2.pnml"])
         step(lambda: key("ctrl+shift+e"), "Ctrl+Shift+E asks where the picture goes", must=["exercise2.svg"])
         step(lambda: key("Return"), "the export is said", must=["Exported exercise2.svg"])
         check(os.path.getsize(os.path.join(FOLDER, "exercise2.svg")) > 0, "the picture is there")
