@@ -71,10 +71,6 @@ struct FilesFixture : WindowFixture {
         return path;
     }
 
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-    {
-        QTest::keyClick(window(), key, modifiers);
-    }
     // Ctrl+O answered with path (none: cancelled).
     void open(const QString &path)
     {
@@ -1181,7 +1177,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
 
     w.draw(TextNet{"1>T"});
     answer(typed);
-    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier);
+    w.key(Qt::Key_S);
     QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
     QCOMPARE(suffix, QString("pnml"));
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
@@ -1195,7 +1191,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     // goes; where there is none, the test does.
     w.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    w.key(Qt::Key_O);
     QCOMPARE(filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
     QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
     const QString difference = netDifference(w.form.net(), LessonNet);
@@ -1215,7 +1211,7 @@ void FilesTest::openDialogStartsInTheOpenFilesFolderAndOffersEveryFile()
     QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Lesson), path));
     QVERIFY(w.form.openFile(path)); // as the command line opens it, without a dialog
     DialogUser user; // looks, and closes the dialog
-    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    w.key(Qt::Key_O);
     QCOMPARE(user.folders, QStringList{folder});
     QCOMPARE(user.filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
     QCOMPARE(w.form.fileName(), path);
@@ -1257,7 +1253,7 @@ void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
     const TNet drawn = w.form.net();
 
     DialogUser user(dir.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No);
-    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    w.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(user.questions, QStringList{file + " already exists.\nDo you want to replace it?"});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QVERIFY(sameNet(w.form.net(), drawn));

@@ -44,7 +44,7 @@ public:
         form.chance.draw = [](std::uint32_t, int) { return 0; }; // the first marked transition
     }
 
-    void key(QKeyCombination keys) { QTest::keyClick(window(), keys.key(), keys.keyboardModifiers()); }
+    void key(QKeyCombination keys) { WindowFixture::key(keys.key(), keys.keyboardModifiers()); }
     void undo() { key(Qt::CTRL | Qt::Key_Z); }
     void redo() { key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); }
     void tick() { QMetaObject::invokeMethod(&form.Timer1, "timeout"); }

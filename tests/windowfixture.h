@@ -101,6 +101,17 @@ public:
     }
 
     void clickNode(int I, int J, Qt::MouseButton button = Qt::LeftButton) { click(atNode(I, J), button); }
+
+    // A key of the window's (Ctrl+O, Ctrl+Z...), once the window is active:
+    // its keys reach it only then, and a window manager activates a new window,
+    // or one a box has left, a moment later. (A headless Wayland compositor
+    // never does: there the key goes at once.)
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        if (!onWayland() && !waitForActiveWindow(&form))
+            failSetUp(QStringLiteral("the window did not become active within 5 s"));
+        QTest::keyClick(window(), key, modifiers);
+    }
     void clickCell(int c, int r) { click(atCell(c, r)); }
 
     // What a click on a node does: the radio button checked, or run mode.
