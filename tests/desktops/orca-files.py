@@ -9,11 +9,13 @@ A screen-reader user's work with files, played with real key presses
 lab1.pnml, a change is made, Ctrl+O first asks "Save changes to lab1.pnml?",
 answered Save, and then shows the file dialog, where exercise2.pnml is
 chosen; then a picture of the net is exported. What happens is heard in the
-order it happens: the question, the dialog, the open. The save is said too,
-on the bus, just before the dialog shows; Orca 43 lets it go unspoken, as it
-drops the "showing" events queued when a window as busy as a file dialog
-floods it with events. Prints one "ok" or "not ok" line a step (TAP), then
-what Orca said, key by key; exits non-zero if a step fails.
+order it happens: the question, the dialog, the window with the file's
+name. The save and the open are said too, on the bus, just before the dialog
+shows and just after it goes; Orca 43 may leave them unspoken, as it drops
+the "showing" events still queued when a window as busy as a file dialog
+floods it with events (there checked on the bus). Prints one "ok" or "not
+ok" line a step (TAP), then what Orca said, key by key; exits non-zero if a
+step fails.
 """
 
 import os
@@ -61,8 +63,10 @@ def task(app, program):
         step(lambda: key("Return"), "Save: the file dialog shows", must=["Open a net"])
         check(find(app, pyatspi.ROLE_NOTIFICATION, "Saved lab1.pnml") is not None,
               "the save was said on the bus before the dialog")
-        step(lambda: (type_text(EXERCISE), key("Return")), "the file chosen is opened, and that is said",
-             must=["Opened exercise2.pnml"])
+        step(lambda: (type_text(EXERCISE), key("Return")), "the file chosen is opened: its name is heard",
+             must=["exercise2.pnml — Petri net simulator"])
+        check(find(app, pyatspi.ROLE_NOTIFICATION, "Opened exercise2.pnml") is not None,
+              "the open was said on the bus")
         step(lambda: key("ctrl+shift+e"), "Ctrl+Shift+E asks where the picture goes", must=["exercise2.svg"])
         step(lambda: key("Return"), "the export is said", must=["Exported exercise2.svg"])
         check(os.path.getsize(os.path.join(FOLDER, "exercise2.svg")) > 0, "the picture is there")
