@@ -12,6 +12,7 @@
 #include "graphwindow.h"
 #include "netpicture.h"
 #include "netview.h"
+#include "quietdialogs.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -102,8 +103,7 @@ BENCHMARK(BM_layOutAndFirstPaint500)->UseManualTime()->Unit(benchmark::kMillisec
 struct Windows {
     explicit Windows(const TNet &net)
     {
-        form.showMessage = [](const QString &) {};
-        form.showWarning = [](const QString &) {};
+        form.useDialogs(&dialogs);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was never exposed");
@@ -113,6 +113,7 @@ struct Windows {
         if (!graph || !QTest::qWaitFor([&] { return graph->graph() && !graph->exploring(); }, 60000))
             qFatal("the graph was never shown");
     }
+    QuietDialogs dialogs; // first, as the window uses it to the end
     TForm1 form;
     TGraphWindow *graph = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "figures.h"
 #include "historywindow.h"
 #include "netdocument.h"
+#include "quietdialogs.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -122,7 +123,7 @@ class OpenHistory {
 public:
     explicit OpenHistory(int steps)
     {
-        form.showMessage = [](const QString &) {};
+        form.useDialogs(&dialogs);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was never exposed");
@@ -158,6 +159,7 @@ public:
     int present() { return form.document.history()->index(); }
     int count() { return form.document.history()->count(); }
 
+    QuietDialogs dialogs; // first, as the window uses it to the end
     TForm1 form;
 
 private:

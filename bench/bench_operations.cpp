@@ -10,6 +10,7 @@
 #include "figures.h"
 #include "netexport.h"
 #include "netview.h"
+#include "quietdialogs.h"
 #include "tform1.h"
 
 #include <benchmark/benchmark.h>
@@ -59,9 +60,9 @@ class FullNet {
 public:
     FullNet()
     {
-        form.showMessage = [](const QString &) {};
-        form.tickCount = [this] { return ++tick; }; // deterministic chance
-        form.draw = [](std::uint32_t seed, int bound) { return int(seed % std::uint32_t(bound)); };
+        form.useDialogs(&dialogs);
+        form.chance.tickCount = [this] { return ++tick; }; // deterministic chance
+        form.chance.draw = [](std::uint32_t seed, int bound) { return int(seed % std::uint32_t(bound)); };
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             qFatal("the main window was never exposed");
@@ -137,6 +138,7 @@ public:
         return area;
     }
 
+    QuietDialogs dialogs; // first, as the window uses it to the end
     TForm1 form;
     std::vector<const TItem *> transitions, places;
     std::uint32_t tick = 0;

@@ -7,6 +7,7 @@
 // once a second for its tick and do nothing else.
 //
 //   idle_probe [--label TEXT] [--seconds N]
+#include "quietdialogs.h"
 #include "tform1.h"
 
 #include <QAbstractEventDispatcher>
@@ -161,8 +162,9 @@ int main(int argc, char *argv[])
             seconds = std::max(1, args[++i].toInt());
     }
 
+    QuietDialogs dialogs;
     TForm1 form;
-    form.showMessage = [](const QString &) {};
+    form.useDialogs(&dialogs);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         qFatal("the main window was never exposed");

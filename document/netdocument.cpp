@@ -125,11 +125,6 @@ CellPos TNetDocument::stepPosition(int index) const
     return static_cast<const TNetCommand *>(m_history.command(index))->position();
 }
 
-bool TNetDocument::isModified() const
-{
-    return !m_fileName.isEmpty() && !m_history.isClean();
-}
-
 void TNetDocument::replaceNet(const TNet &net, const QString &fileName)
 {
     m_runFirst = m_runLast = 0;
@@ -151,13 +146,10 @@ std::optional<TPnmlError> TNetDocument::save(const QString &path)
 void TNetDocument::setFileName(const QString &path)
 {
     const QString absolute = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    const bool wasModified = isModified();
     if (absolute != m_fileName) {
         m_fileName = absolute;
         emit fileNameChanged(m_fileName);
     }
-    if (isModified() != wasModified)
-        emit modifiedChanged(isModified());
 }
 
 void TNetDocument::setKind(NodePos n, TItemState kind, int value)

@@ -71,9 +71,10 @@ public:
     // The file the net was last opened from or saved to, absolute; empty
     // while the net has met no file.
     const QString &fileName() const { return m_fileName; }
-    // Whether the net has changes its file lacks: a file is open and the
-    // present step is not the one last opened or saved.
-    bool isModified() const;
+    // Whether the net has changes that no file holds: the present step is not
+    // the one last opened or saved, or, for a net that has met no file, not
+    // the new net's first. A change undone is no change.
+    bool isModified() const { return !m_history.isClean(); }
     // Puts a whole net in place with a fresh history, as read from a file
     // (or, with no name, from none).
     void replaceNet(const TNet &net, const QString &fileName);

@@ -58,7 +58,7 @@ void SuiteProbe::controlThatIsMissing()
 void SuiteProbe::boxOfTheProgramLeftOpen()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T"});
     w.click(w.at(w.control("RunButton")));
     w.clickNode(2, 1);

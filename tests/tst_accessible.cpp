@@ -334,7 +334,7 @@ void AccessibleTest::coveredRadioButtonsDoNothingFromTheBus()
     QVERIFY(radio && radio->actionInterface());
     radio->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTest::qWait(200); // a press clicks a moment later
+    QVERIFY(w.buttonsUp()); // a press clicks a moment later
     QVERIFY(w.control<QRadioButton>("RadioButtonType")->isChecked());
     w.click(w.at(w.control("backToEditbutton")));
     QCOMPARE(w.netArea()->mode(), TNetMode::ItemTypes);
@@ -567,7 +567,7 @@ void AccessibleTest::keyboardArrivingAnnouncesTheCursorCell()
 {
     QFETCH(QString, way);
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T"});
     w.netArea()->moveCursorTo({3, 1});
     QTest::qWait(0);
@@ -865,7 +865,7 @@ void AccessibleTest::firingIsSaid()
     } else if (how == "a click") {
         w.clickNode(2, 1);
     } else {
-        w.form.draw = [](std::uint32_t, int) { return 0; };
+        w.form.chance.draw = [](std::uint32_t, int) { return 0; };
         QMetaObject::invokeMethod(&w.form.Timer1, "timeout");
     }
     QVERIFY(QTest::qWaitFor([&] { return !saidSince(mark).isEmpty(); }, 5000));
@@ -919,7 +919,7 @@ void AccessibleTest::autoRunIsSaidAsItStartsAndStops()
     QFETCH(QStringList, said);
     QFETCH(QStringList, boxes);
     WindowFixture w;
-    w.form.draw = [](std::uint32_t, int) { return 0; };
+    w.form.chance.draw = [](std::uint32_t, int) { return 0; };
     w.draw({"1>T"});
     w.enter(Mode::Run);
     const qsizetype mark = heard.size();
@@ -943,7 +943,7 @@ void AccessibleTest::autoRunIsSaidAsItStartsAndStops()
 void AccessibleTest::pressThatOpensABoxReturnsFirst()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T"});
     w.enter(Mode::Run);
     QAccessibleInterface *cell = cellAt(w, {3, 1});
@@ -968,7 +968,7 @@ void AccessibleTest::messageBoxesReachScreenReadersAsAlerts()
 {
     QFETCH(QString, text);
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T"});
     w.enter(Mode::Run);
     const qsizetype mark = heard.size();
@@ -1005,7 +1005,7 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
 {
     QFETCH(int, mode);
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T T", "v"});
     w.enter(Mode(mode));
     const TNet before = w.form.net();
@@ -1017,7 +1017,7 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
             checked[name] = button->isChecked();
     const bool running = !w.control("runPanel")->isHidden();
 
-    QElapsedTimer sinceActions;
+    bool acted = false;
     const auto actOnEverything = [&] {
         for (CellPos p : {CellPos{3, 1}, CellPos{5, 1}, CellPos{2, 1}, CellPos{1, 2}, CellPos{1, 1}}) {
             QAccessibleInterface *cell = cellAt(w, p);
@@ -1034,20 +1034,21 @@ void AccessibleTest::nothingActsFromTheBusWhileABoxIsOpen()
                 if (action != QAccessibleActionInterface::setFocusAction())
                     control->actionInterface()->doAction(action);
         }
-        sinceActions.start();
+        acted = true;
     };
-    // The actions go in as the box shows; it is answered once any delayed
-    // click (a button's Press clicks a moment later) has had its time.
+    // The actions go in as the box shows; it is answered once every delayed
+    // click (a button's Press clicks a moment later, as it comes up) is done.
     BoxAnswerer answerer([&] {
-        if (!sinceActions.isValid())
+        if (!acted)
             actOnEverything();
-        return sinceActions.elapsed() > 500;
+        return !w.buttonDown();
     });
-    QTimer::singleShot(0, &w.form, [&] { w.form.showMessage("A box"); });
+    QTimer::singleShot(0, &w.form, [&] { w.form.dialogs().showMessage("A box"); });
     QVERIFY(QTest::qWaitFor([&] { return !answerer.texts.isEmpty(); }, 8000));
     QCOMPARE(answerer.texts, QStringList{"A box"});
     QCOMPARE(answerer.timedOut, 0);
-    QTest::qWait(300); // anything queued would act now
+    // Anything queued or pressed has acted now.
+    QVERIFY(w.buttonsUp() && WindowFixture::queuedCallsRan());
 
     const QStringList differ = differences(before, w.form.net());
     QVERIFY2(differ.isEmpty(), qPrintable(differ.join("; ")));

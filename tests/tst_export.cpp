@@ -361,25 +361,22 @@ std::variant<QList<SvgElement>, QString> svgElements(const QByteArray &document)
 
 // ---- The window ----------------------------------------------------------------------------
 
-// A window with a folder of its own, whose export names come from the test:
-// what it proposed is noted.
+// A window with a folder of its own, whose export names come from the test.
 struct ExportFixture : WindowFixture {
     ExportFixture()
     {
         if (!dir.isValid())
             failSetUp(QStringLiteral("no temporary folder"));
-        form.askExportName = [this](const QString &proposed) {
-            proposals << proposed;
-            return std::exchange(answer, QString());
-        };
     }
 
     // Ctrl+Shift+E answered with path (none: cancelled).
     void exportAs(const QString &path)
     {
-        answer = path;
+        dialogs.exportNames << path;
         QTest::keyClick(window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
     }
+    // The names the export dialog proposed, in order.
+    QStringList proposals() const { return dialogs.of("export dialog"); }
     // A net file opened, as the user opens one.
     void open(const QString &name, const TextNet &net)
     {
@@ -393,8 +390,6 @@ struct ExportFixture : WindowFixture {
     }
 
     QTemporaryDir dir;
-    QString answer;
-    QStringList proposals;
 };
 
 // Answers the file dialogs that open next, one step each, as a user does:
@@ -485,7 +480,7 @@ QWidget *putKeyboardOn(WindowFixture &w, const QString &control)
 struct PrintFixture : ExportFixture {
     PrintFixture()
     {
-        form.askPrint = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
+        dialogs.print = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
             previews << preview;
             if (printTo.isEmpty())
                 return false; // cancelled
@@ -585,6 +580,7 @@ private slots:
     void vectorPictureLooksAsTheWindowShowsTheNet();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch_data();
     void svgKeepsShapesLinesArrowsAndCountsAsSuch();
+    void svgShowsAtTheWindowsSizeWhereNoSizeIsAsked();
     void pdfKeepsCountsAsTextAndHoldsNoBitmap_data();
     void pdfKeepsCountsAsTextAndHoldsNoBitmap();
     void pngIsTheWindowsDrawingAtTwiceItsSizeOrTheScreensRatio_data();
@@ -594,6 +590,8 @@ private slots:
     void exportKeyAsksForANameFromEveryControlAndTheNet();
     void exportingLeavesTheNetAndItsFileAsTheyWere_data();
     void exportingLeavesTheNetAndItsFileAsTheyWere();
+    void proposedNameIsTheNetFilesWithTheSvgSuffix_data();
+    void proposedNameIsTheNetFilesWithTheSvgSuffix();
     void dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides_data();
     void dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides();
     void existingFileIsReplacedOnlyWhenTheUserSaysSo_data();
@@ -763,6 +761,23 @@ void ExportTest::svgKeepsShapesLinesArrowsAndCountsAsSuch()
     QCOMPARE(count("ellipse") + count("polygon"), 0);
 }
 
+// A browser or a slide program shows an SVG at the size it gives in CSS
+// pixels, 96 to the inch, as rsvg-convert does when no size is asked: the
+// window's size in pixels, not 4/3 of it.
+void ExportTest::svgShowsAtTheWindowsSizeWhereNoSizeIsAsked()
+{
+    WindowFixture w;
+    w.draw(EveryKindAndArrow);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("net.svg"), png = dir.filePath("net.png");
+    QVERIFY(exportWithTheKeyboardInTheNet(w, path));
+    QVERIFY(run("rsvg-convert", {"--format", "png", "--output", png, path}, "librsvg2-bin"));
+    const QImage shown(png);
+    QVERIFY2(!shown.isNull(), "rsvg-convert wrote no PNG picture");
+    QCOMPARE(shown.size(), w.netArea()->size());
+}
+
 void ExportTest::pdfKeepsCountsAsTextAndHoldsNoBitmap_data()
 {
     QTest::addColumn<QString>("net");
@@ -851,7 +866,7 @@ void ExportTest::exportKeyAsksForANameFromEveryControlAndTheNet()
     QVERIFY(focused);
     const TNet before = w.form.net();
     w.exportAs(w.dir.filePath("net.pdf"));
-    QCOMPARE(w.proposals, QStringList{QString()}); // no file open: no name to propose
+    QCOMPARE(w.proposals(), QStringList{QString()}); // no file open: no name to propose
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QCOMPARE(kindOf(contents(w.dir.filePath("net.pdf"))), QString("pdf"));
     QVERIFY(sameNet(w.form.net(), before));
@@ -884,11 +899,6 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
     QFETCH(int, questions);
     ExportFixture w;
     ScreenReader reader;
-    int asked = 0;
-    w.form.askSaveChanges = [&asked](const QString &) {
-        ++asked;
-        return QMessageBox::Discard;
-    };
     w.open("lab1.pnml", TextNet{"1>T>o"});
     if (history == "changed")
         w.clickNode(3, 1);
@@ -904,7 +914,7 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
 
     const QString picture = format.isEmpty() ? QString() : w.dir.filePath("lab1." + format);
     w.exportAs(picture);
-    QCOMPARE(w.proposals, QStringList{w.dir.filePath("lab1.svg")});
+    QCOMPARE(w.proposals(), QStringList{w.dir.filePath("lab1.svg")});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     if (!format.isEmpty())
         QCOMPARE(kindOf(contents(picture)), format);
@@ -915,8 +925,41 @@ void ExportTest::exportingLeavesTheNetAndItsFileAsTheyWere()
     QCOMPARE(w.form.document.history()->count(), steps);
     QCOMPARE(w.form.document.history()->index(), present);
     QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files).size(), format.isEmpty() ? 1 : 2);
+    w.dialogs.saveAnswers << TSaveAnswer::Discard;
     w.window()->close();
-    QCOMPARE(asked, questions);
+    QCOMPARE(w.dialogs.of("question").size(), questions);
+}
+
+void ExportTest::proposedNameIsTheNetFilesWithTheSvgSuffix_data()
+{
+    QTest::addColumn<QString>("file"); // the net's file; none: a new net
+    QTest::addColumn<QString>("proposed"); // in the same folder; none: nothing
+    QTest::newRow("a net file") << "lab1.pnml"
+                                << "lab1.svg";
+    QTest::newRow("two dots") << "unit1.v2.pnml"
+                              << "unit1.v2.svg";
+    QTest::newRow("three dots and a space") << "week 3.unit1.v2.pnml"
+                                            << "week 3.unit1.v2.svg";
+    QTest::newRow("the suffix in capitals") << "LAB1.PNML"
+                                            << "LAB1.svg";
+    QTest::newRow("another tool's suffix") << "lab1.xml"
+                                           << "lab1.svg";
+    QTest::newRow("no suffix") << "lab1"
+                               << "lab1.svg";
+    QTest::newRow("a new net") << ""
+                               << "";
+}
+
+// Only the last suffix gives way to ".svg": the rest is the file's name.
+void ExportTest::proposedNameIsTheNetFilesWithTheSvgSuffix()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, proposed);
+    ExportFixture w;
+    if (!file.isEmpty())
+        w.open(file, TextNet{"1>T>o"});
+    w.exportAs({}); // cancelled
+    QCOMPARE(w.proposals(), QStringList{proposed.isEmpty() ? proposed : w.dir.filePath(proposed)});
 }
 
 void ExportTest::dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides_data()
@@ -965,6 +1008,7 @@ void ExportTest::dialogOffersThreeKindsAndTheNameTypedOrTheKindChosenDecides()
     QFETCH(QString, written);
     QFETCH(QString, format);
     WindowFixture w;
+    w.useRealBoxes();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     w.draw(TextNet{"1>T>o"});
@@ -1019,6 +1063,7 @@ void ExportTest::existingFileIsReplacedOnlyWhenTheUserSaysSo()
     QFETCH(bool, yes);
     QFETCH(QString, asked);
     WindowFixture w;
+    w.useRealBoxes();
     w.draw(EveryKindAndArrow);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1188,6 +1233,7 @@ void ExportTest::onlyTheNetIsOffAtFirstAndRememberedWithTheFolder()
     const QSize whole(2 * 484, 2 * 263), corner(2 * 65, 2 * 65); // PNG at twice the size
     {
         WindowFixture w;
+        w.useRealBoxes();
         w.draw(TextNet{"1"});
         DialogAnswerer dialog({{{}, first.filePath("cut.png"), true}});
         QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
@@ -1195,6 +1241,7 @@ void ExportTest::onlyTheNetIsOffAtFirstAndRememberedWithTheFolder()
         QCOMPARE(QImage(first.filePath("cut.png")).size(), corner);
     }
     WindowFixture w;
+    w.useRealBoxes();
     w.draw(TextNet{"1"});
     DialogAnswerer dialog(
         {{{}, {}, false}, {{}, "again.png"}, {{}, second.filePath("whole.png"), false}, {{}, "last.png"}});

@@ -53,20 +53,12 @@ TNet netIn(const QString &path)
 }
 
 // A window with a folder of its own for files, whose file names come from the
-// test: what it asked for is noted.
+// test.
 struct FilesFixture : WindowFixture {
     FilesFixture()
     {
         if (!dir.isValid())
             failSetUp(QStringLiteral("no temporary folder"));
-        form.askOpenName = [this](const QString &folder) {
-            openAsks << folder;
-            return std::exchange(openName, QString());
-        };
-        form.askSaveName = [this](const QString &proposed) {
-            saveAsks << proposed;
-            return std::exchange(saveName, QString());
-        };
     }
 
     // A copy of a sample file in the folder, under a name.
@@ -79,28 +71,34 @@ struct FilesFixture : WindowFixture {
         return path;
     }
 
-    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
-    {
-        QTest::keyClick(window(), key, modifiers);
-    }
-    // Ctrl+O answered with path.
+    // Ctrl+O answered with path (none: cancelled).
     void open(const QString &path)
     {
-        openName = path;
+        dialogs.openNames << path;
         key(Qt::Key_O);
     }
-    // Ctrl+Shift+S answered with path.
+    // Ctrl+Shift+S answered with path (none: cancelled).
     void saveAs(const QString &path)
     {
-        saveName = path;
+        dialogs.saveNames << path;
         key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // Where the dialogs opened or what they proposed, in order.
+    QStringList openAsks() const { return dialogs.of("open dialog"); }
+    QStringList saveAsks() const { return dialogs.of("save dialog"); }
+
+    // A click that changes a node's kind, once the net shows the change: the
+    // step after it needs a net with changes.
+    bool changeNode(int I, int J)
+    {
+        const TItemState before = state(I, J);
+        clickNode(I, J);
+        return QTest::qWaitFor([&] { return state(I, J) != before; }, 5000);
     }
 
     bool inRunMode() { return !control("runPanel")->isHidden(); }
 
     QTemporaryDir dir;
-    QString openName, saveName; // the next answers
-    QStringList openAsks, saveAsks;
 };
 
 // Through the window handle, as a desktop's drag and drop reaches a window.
@@ -115,6 +113,16 @@ bool dragAndDrop(QWindow *window, QPoint at, const QList<QUrl> &urls)
         return false;
     }
     return QWindowSystemInterface::handleDrop(window, &data, at, Qt::CopyAction, Qt::LeftButton, {}).isAccepted();
+}
+
+const char *answerName(TSaveAnswer answer)
+{
+    switch (answer) {
+    case TSaveAnswer::Save: return "Save";
+    case TSaveAnswer::Discard: return "Discard";
+    case TSaveAnswer::Cancel: return "Cancel";
+    }
+    return "?";
 }
 
 // A user at the window's own dialogs and boxes, one look at a time: types a
@@ -182,6 +190,7 @@ private:
 
 Q_DECLARE_METATYPE(WindowFixture::Mode)
 Q_DECLARE_METATYPE(TextNet)
+Q_DECLARE_METATYPE(TSaveAnswer)
 
 class FilesTest : public QObject {
     Q_OBJECT
@@ -192,6 +201,8 @@ private slots:
     void ctrlQClosesTheWindowFromEveryControl_data();
     void ctrlQClosesTheWindowFromEveryControl();
     void titleNamesTheFileOpenedOrSaved();
+    void titleShowsTheFileNameAsItIs_data();
+    void titleShowsTheFileNameAsItIs();
     void openingShowsTheFilesNetInEditMode_data();
     void openingShowsTheFilesNetInEditMode();
     void savingWritesTheCountsReachedInEitherMode_data();
@@ -204,8 +215,13 @@ private slots:
 
     void changedNetIsLetGoOnlyAsTheUserAnswers_data();
     void changedNetIsLetGoOnlyAsTheUserAnswers();
+    void newNetIsLetGoOnlyAsTheUserAnswers_data();
+    void newNetIsLetGoOnlyAsTheUserAnswers();
+    void ctrlOAsksAboutTheChangesBeforeTheDialog_data();
+    void ctrlOAsksAboutTheChangesBeforeTheDialog();
     void everyKindOfChangeIsAskedAboutAndSaved_data();
     void everyKindOfChangeIsAskedAboutAndSaved();
+    void openingTheOpenFileAfterSavingItShowsWhatWasSaved_data();
     void openingTheOpenFileAfterSavingItShowsWhatWasSaved();
     void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data();
     void netAsLastOpenedOrSavedIsLetGoWithoutAQuestion();
@@ -274,9 +290,11 @@ void FilesTest::shortcutReachesItsCommandFromEveryControl()
         QTRY_VERIFY(focused->hasFocus());
     }
     const TNet before = w.form.net();
+    w.dialogs.openNames << QString(); // cancelled
+    w.dialogs.saveNames << QString();
     w.key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.openAsks.size(), asks == "open" ? 1 : 0);
-    QCOMPARE(w.saveAsks.size(), asks == "save" ? 1 : 0);
+    QCOMPARE(w.openAsks().size(), asks == "open" ? 1 : 0);
+    QCOMPARE(w.saveAsks().size(), asks == "save" ? 1 : 0);
     QVERIFY(sameNet(w.form.net(), before));
     QCOMPARE(w.inRunMode(), runMode);
 }
@@ -329,6 +347,50 @@ void FilesTest::titleNamesTheFileOpenedOrSaved()
     w.open(w.dir.filePath("missing.pnml"));
     QCOMPARE(w.warnings.size(), 1);
     QCOMPARE(w.window()->title(), "second lesson.pnml — " + Title);
+}
+
+void FilesTest::titleShowsTheFileNameAsItIs_data()
+{
+    QTest::addColumn<QString>("how"); // "saved" or "opened" under the name, or "new"
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a new net") << "new"
+                               << "";
+    QTest::newRow("a name with a mark") << "saved"
+                                        << "plan[*].pnml";
+    QTest::newRow("a name that opens with a mark") << "saved"
+                                                   << "[*].pnml";
+    QTest::newRow("two marks together") << "saved"
+                                        << "two [*][*] marks.pnml";
+    // Qt's mark in the title comes right after it.
+    QTest::newRow("a name that ends in a mark") << "opened"
+                                                << "plan[*]";
+    QTest::newRow("a name that ends in half a mark") << "opened"
+                                                     << "plan[*";
+}
+
+// The file's name as it is, "[*]" and all, then the program's; marked with a
+// star while the net has changes no file holds. A new net's title is the
+// program's, marked alike.
+void FilesTest::titleShowsTheFileNameAsItIs()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    FilesFixture w;
+    if (how == "saved") {
+        w.saveAs(w.dir.filePath(name));
+        QCOMPARE(w.form.fileName(), w.dir.filePath(name));
+    } else if (how == "opened") {
+        QVERIFY(w.form.openFile(w.copy(Lesson, name)));
+    }
+    const QString shown = name.isEmpty() ? Title : name + " — " + Title;
+    const QString marked = name.isEmpty() ? Title + "*" : name + "* — " + Title;
+    QCOMPARE(w.window()->title(), shown);
+    QVERIFY(w.changeNode(5, 5));
+    QCOMPARE(w.window()->title(), marked);
+    w.key(Qt::Key_Z);
+    QCOMPARE(w.window()->title(), shown);
+    w.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.window()->title(), marked);
 }
 
 void FilesTest::openingShowsTheFilesNetInEditMode_data()
@@ -389,9 +451,9 @@ void FilesTest::savingWritesTheCountsReachedInEitherMode()
         w.enter(WindowFixture::Mode::Run);
         w.clickNode(2, 1);
     }
-    w.saveName = w.dir.filePath("lesson.pnml");
+    w.dialogs.saveNames << w.dir.filePath("lesson.pnml");
     w.key(Qt::Key_S);
-    QCOMPARE(w.saveAsks.size(), 1);
+    QCOMPARE(w.saveAsks().size(), 1);
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     const QString difference = netDifference(netIn(w.dir.filePath("lesson.pnml")), saved);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -432,15 +494,15 @@ void FilesTest::ctrlSSavesToTheOpenFileWithoutAsking()
     FilesFixture w;
     const QString path = w.copy(Lesson, "lesson.pnml");
     w.open(path);
-    w.clickNode(1, 2); // a place below the first one
+    QVERIFY(w.changeNode(1, 2)); // a place below the first one
     w.key(Qt::Key_S);
-    QCOMPARE(w.saveAsks, QStringList());
+    QCOMPARE(w.saveAsks(), QStringList());
     TextNet changed = LessonNet;
     changed.setState({1, 2}, TItemState::Place);
     const QString difference = netDifference(netIn(path), changed);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     w.saveAs({}); // cancelled
-    QCOMPARE(w.saveAsks, QStringList{path});
+    QCOMPARE(w.saveAsks(), QStringList{path});
 }
 
 // What was done is said, once; a file that cannot be opened says its reason in
@@ -494,19 +556,22 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers_data()
     }
 }
 
-// A real box asks once: Save writes the changes and goes on, Discard goes on
-// and leaves the file, Cancel keeps the window, the net and the file.
+// A real box asks once, before the file dialog of Ctrl+O: Save writes the
+// changes and goes on, Discard goes on and leaves the file, Cancel keeps the
+// window, the net and the file.
 void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
 {
     QFETCH(QString, how);
     QFETCH(QMessageBox::StandardButton, answer);
-    FilesFixture w; // the question is the window's own box
+    FilesFixture w;
+    w.useRealBoxes(); // the question is the window's own box
     const QString path = w.copy(Lesson, "lesson.pnml");
     const QString other = w.copy(Other, "other.pnml");
     w.open(path);
-    w.clickNode(1, 2);
+    QVERIFY(w.changeNode(1, 2));
     const TNet changed = w.form.net();
     const QByteArray before = contents(path);
+    w.dialogs.log.clear();
 
     BoxAnswerer boxes;
     boxes.answer = answer;
@@ -529,6 +594,10 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
     else
         QCOMPARE(contents(path), before);
     const bool goesOn = answer != QMessageBox::Cancel;
+    QStringList asked{"question: Save changes to lesson.pnml?"};
+    if (how == "opening another file" && goesOn)
+        asked << "open dialog: " + w.dir.path();
+    QCOMPARE(w.dialogs.log, asked);
     if (how == "opening another file") {
         QVERIFY(w.form.isVisible());
         QCOMPARE(w.form.fileName(), goesOn ? other : path);
@@ -540,6 +609,173 @@ void FilesTest::changedNetIsLetGoOnlyAsTheUserAnswers()
         if (!goesOn)
             QVERIFY(sameNet(w.form.net(), changed));
     }
+}
+
+void FilesTest::newNetIsLetGoOnlyAsTheUserAnswers_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("history"); // "fresh", "changed", "undone": changed, every change undone
+    QTest::addColumn<QList<TSaveAnswer>>("answers");
+    QTest::addColumn<QStringList>("names"); // for the save dialog; an empty one cancels it
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("saved"); // the file written; none: nothing is written
+    const QString question = "question: Save changes to the new net?", saveDialog = "save dialog: ";
+    for (const char *how : {"close box", "Quit", "Ctrl+Q"}) {
+        QTest::addRow("%s, a fresh net", how)
+            << how << "fresh" << QList<TSaveAnswer>() << QStringList() << QStringList() << true << "";
+        QTest::addRow("%s, every change undone", how)
+            << how << "undone" << QList<TSaveAnswer>() << QStringList() << QStringList() << true << "";
+        QTest::addRow("%s, changes, Cancel", how) << how << "changed" << QList<TSaveAnswer>{TSaveAnswer::Cancel}
+                                                  << QStringList() << QStringList{question} << false << "";
+        QTest::addRow("%s, changes, Discard", how) << how << "changed" << QList<TSaveAnswer>{TSaveAnswer::Discard}
+                                                   << QStringList() << QStringList{question} << true << "";
+        QTest::addRow("%s, changes, Save, the save dialog cancelled", how)
+            << how << "changed" << QList<TSaveAnswer>{TSaveAnswer::Save} << QStringList{QString()}
+            << QStringList{question, saveDialog} << false << "";
+        QTest::addRow("%s, changes, Save under a name", how)
+            << how << "changed" << QList<TSaveAnswer>{TSaveAnswer::Save} << QStringList{"first net"}
+            << QStringList{question, saveDialog} << true << "first net.pnml";
+    }
+}
+
+// A net that has met no file is asked about as the window closes, by its
+// close box, Quit or Ctrl+Q, once it has changes: Save asks for a name and
+// closes once the net is saved there, Discard closes, and Cancel, here or in
+// the save dialog, keeps the window and the net. A fresh net, or one whose
+// every change is undone, closes at once.
+void FilesTest::newNetIsLetGoOnlyAsTheUserAnswers()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, history);
+    QFETCH(QList<TSaveAnswer>, answers);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, closes);
+    QFETCH(QString, saved);
+    FilesFixture w;
+    if (history != "fresh") {
+        QVERIFY(w.changeNode(1, 1));
+        w.clickCell(2, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.form.document.history()->count(), 2, 5000);
+    }
+    if (history == "undone") {
+        w.key(Qt::Key_Z);
+        w.key(Qt::Key_Z);
+        QCOMPARE(w.state(1, 1), TItemState::Empty);
+    }
+    const TNet net = w.form.net();
+    w.dialogs.saveAnswers = answers;
+    for (const QString &name : names)
+        w.dialogs.saveNames << (name.isEmpty() ? name : w.dir.filePath(name));
+
+    if (how == "close box")
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.window());
+    else if (how == "Quit")
+        w.click(w.at(w.control("BitBtn1")));
+    else
+        w.key(Qt::Key_Q);
+
+    QCOMPARE(w.dialogs.log, asked);
+    QCOMPARE(!w.form.isVisible(), closes);
+    QVERIFY(sameNet(w.form.net(), net));
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files), saved.isEmpty() ? QStringList() : QStringList{saved});
+    if (!saved.isEmpty())
+        QVERIFY(sameNet(netIn(w.dir.filePath(saved)), net));
+}
+
+void FilesTest::ctrlOAsksAboutTheChangesBeforeTheDialog_data()
+{
+    QTest::addColumn<QString>("start"); // "new" net, or "lesson.pnml" opened
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QList<TSaveAnswer>>("answers");
+    QTest::addColumn<QString>("saveName"); // for the save dialog; none: cancelled
+    QTest::addColumn<QString>("openName"); // for the open dialog; none: cancelled
+    QTest::addColumn<QStringList>("asked"); // FOLDER stands for the test's folder
+    QTest::addColumn<bool>("opens"); // else the net stays as it was
+    QTest::addColumn<QString>("saved"); // the file that holds the net after; none: no file
+    const QString aboutNew = "question: Save changes to the new net?",
+                  aboutLesson = "question: Save changes to lesson.pnml?";
+    const QString openHere = "open dialog: ", openThere = "open dialog: FOLDER", saveDialog = "save dialog: ";
+    const QList<TSaveAnswer> none, save{TSaveAnswer::Save}, discard{TSaveAnswer::Discard}, cancel{TSaveAnswer::Cancel};
+    QTest::newRow("a fresh net: no question") << "new" << false << none << ""
+                                              << "other.pnml" << QStringList{openHere} << true << "";
+    QTest::newRow("changes, Cancel: no dialog") << "new" << true << cancel << ""
+                                                << "" << QStringList{aboutNew} << false << "";
+    QTest::newRow("changes, Discard, the dialog cancelled") << "new" << true << discard << ""
+                                                            << "" << QStringList{aboutNew, openHere} << false << "";
+    QTest::newRow("changes, Discard, a file chosen") << "new" << true << discard << ""
+                                                     << "other.pnml" << QStringList{aboutNew, openHere} << true << "";
+    QTest::newRow("changes, Save, the save dialog cancelled: no open dialog")
+        << "new" << true << save << ""
+        << "other.pnml" << QStringList{aboutNew, saveDialog} << false << "";
+    // The open dialog starts where the net was just saved.
+    QTest::newRow("changes, Save under a name, then the dialog cancelled")
+        << "new" << true << save << "first net"
+        << "" << QStringList{aboutNew, saveDialog, openThere} << false << "first net.pnml";
+    QTest::newRow("a file's changes, Save, the dialog cancelled")
+        << "lesson.pnml" << true << save << ""
+        << "" << QStringList{aboutLesson, openThere} << false << "lesson.pnml";
+    QTest::newRow("a file's changes, Discard, a file that cannot be read")
+        << "lesson.pnml" << true << discard << ""
+        << "missing.pnml"
+        << QStringList{aboutLesson, openThere, "warning: Cannot open FOLDER/missing.pnml: No such file or directory."}
+        << false << "";
+}
+
+// Ctrl+O asks about the changes first, and only then shows the file dialog.
+// Cancel, in the question, the save dialog or the open dialog, or a file
+// that cannot be read, leave the net as it was, also after Discard; Save
+// writes the net before the dialog opens.
+void FilesTest::ctrlOAsksAboutTheChangesBeforeTheDialog()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, changed);
+    QFETCH(QList<TSaveAnswer>, answers);
+    QFETCH(QString, saveName);
+    QFETCH(QString, openName);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, opens);
+    QFETCH(QString, saved);
+    FilesFixture w;
+    const QString other = w.copy(Other, "other.pnml");
+    if (start != "new")
+        w.open(w.copy(Lesson, start));
+    if (changed)
+        QVERIFY(w.changeNode(5, 5));
+    const TNet before = w.form.net();
+    const QString file = w.form.fileName(), title = w.window()->title();
+    // What the folder holds as the open dialog shows.
+    QStringList filesAtTheDialog;
+    w.dialogs.watch = [&](const QString &entry) {
+        if (entry.startsWith("open dialog"))
+            filesAtTheDialog = QDir(w.dir.path()).entryList(QDir::Files);
+    };
+    w.dialogs.log.clear();
+    w.dialogs.saveAnswers = answers;
+    w.dialogs.saveNames << (saveName.isEmpty() ? saveName : w.dir.filePath(saveName));
+    w.dialogs.openNames << (openName.isEmpty() ? openName : w.dir.filePath(openName));
+    const QByteArray lessonBefore = contents(w.dir.filePath("lesson.pnml"));
+    w.key(Qt::Key_O);
+
+    QCOMPARE(w.dialogs.log, asked.replaceInStrings("FOLDER", w.dir.path()));
+    if (!saved.isEmpty()) {
+        QVERIFY(sameNet(netIn(w.dir.filePath(saved)), before));
+        QVERIFY2(filesAtTheDialog.contains(saved), "the open dialog showed before the net was saved");
+    } else if (start != "new") {
+        QCOMPARE(contents(w.dir.filePath(start)), lessonBefore);
+    }
+    if (opens) {
+        QCOMPARE(w.form.fileName(), other);
+        const QString difference = netDifference(w.form.net(), OtherNet);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    QVERIFY(sameNet(w.form.net(), before));
+    QCOMPARE(w.form.fileName(), saved.isEmpty() ? file : w.dir.filePath(saved));
+    QCOMPARE(w.form.document.isModified(), saved.isEmpty() && changed);
+    if (saved.isEmpty())
+        QCOMPARE(w.window()->title(), title);
 }
 
 void FilesTest::everyKindOfChangeIsAskedAboutAndSaved_data()
@@ -558,11 +794,7 @@ void FilesTest::everyKindOfChangeIsAskedAboutAndSaved()
     QFETCH(QString, change);
     QFETCH(TextNet, saved);
     FilesFixture w;
-    QStringList questions;
-    w.form.askSaveChanges = [&questions](const QString &text) {
-        questions << text;
-        return QMessageBox::Save;
-    };
+    w.dialogs.saveAnswers << TSaveAnswer::Save;
     const QString path = w.copy(Lesson, "lesson.pnml");
     w.open(path);
     if (change == "token") {
@@ -576,24 +808,44 @@ void FilesTest::everyKindOfChangeIsAskedAboutAndSaved()
     } else {
         w.clickNode(4, 1);
     }
+    QTRY_VERIFY_WITH_TIMEOUT(w.form.document.isModified(), 5000);
     w.click(w.at(w.control("BitBtn1")));
-    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(w.dialogs.of("question"), QStringList{"Save changes to lesson.pnml?"});
     QVERIFY(!w.form.isVisible());
     const QString difference = netDifference(netIn(path), saved);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-// Ctrl+O on the file that is open, with changes answered Save: the window
-// shows the file as just saved, and the next Ctrl+S writes that same net.
+void FilesTest::openingTheOpenFileAfterSavingItShowsWhatWasSaved_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Ctrl+O") << "Ctrl+O";
+    QTest::newRow("dropped on the window") << "dropped";
+    QTest::newRow("opened by name, as from the command line") << "by name";
+}
+
+// The file that is open, opened again with changes answered Save: the window
+// shows the file as just saved, and the next Ctrl+S writes that same net. A
+// dropped file is read before the question, and again after it.
 void FilesTest::openingTheOpenFileAfterSavingItShowsWhatWasSaved()
 {
+    QFETCH(QString, how);
     FilesFixture w;
-    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Save; };
+    w.dialogs.saveAnswers << TSaveAnswer::Save;
     const QString path = w.copy(Lesson, "lesson.pnml");
     w.open(path);
-    w.clickNode(4, 1);
+    QVERIFY(w.changeNode(4, 1));
     const TNet changed = w.form.net();
-    w.open(path);
+    w.dialogs.log.clear();
+    if (how == "Ctrl+O") {
+        w.open(path);
+    } else if (how == "by name") {
+        QVERIFY(w.form.openFile(path));
+    } else {
+        QVERIFY(dragAndDrop(w.window(), w.at(w.netArea()), {QUrl::fromLocalFile(path)}));
+        QVERIFY(QTest::qWaitFor([&] { return !w.dialogs.log.isEmpty() && !w.form.document.isModified(); }, 5000));
+    }
+    QCOMPARE(w.dialogs.of("question"), QStringList{"Save changes to lesson.pnml?"});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QVERIFY2(netDifference(w.form.net(), changed).isEmpty(), qPrintable(netDifference(w.form.net(), changed)));
     w.key(Qt::Key_S);
@@ -603,7 +855,6 @@ void FilesTest::openingTheOpenFileAfterSavingItShowsWhatWasSaved()
 void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data()
 {
     QTest::addColumn<QString>("history");
-    QTest::newRow("drawn, never saved or opened") << "drawn";
     QTest::newRow("opened") << "opened";
     QTest::newRow("opened, changed and undone") << "undone";
     QTest::newRow("opened, changed and saved") << "saved";
@@ -611,23 +862,12 @@ void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion_data()
     QTest::newRow("opened, run mode entered") << "run";
 }
 
-// "Changed" is a step away from the net as last opened or saved, and a net
-// that met no file closes as it always did.
+// "Changed" is a step away from the net as last opened or saved.
 void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion()
 {
     QFETCH(QString, history);
     FilesFixture w;
-    int questions = 0;
-    w.form.askSaveChanges = [&questions](const QString &) {
-        ++questions;
-        return QMessageBox::Cancel;
-    };
-    if (history == "drawn") {
-        w.clickNode(1, 1);
-        w.clickCell(2, 1);
-    } else {
-        w.open(w.copy(Lesson, "lesson.pnml"));
-    }
+    w.open(w.copy(Lesson, "lesson.pnml"));
     if (history == "undone") {
         w.clickNode(5, 5);
         w.clickCell(2, 1);
@@ -645,46 +885,52 @@ void FilesTest::netAsLastOpenedOrSavedIsLetGoWithoutAQuestion()
         w.enter(WindowFixture::Mode::Run);
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     w.window()->close();
-    QCOMPARE(questions, 0);
+    QCOMPARE(w.dialogs.of("question"), QStringList());
     QVERIFY(!w.form.isVisible());
 }
 
 void FilesTest::failedOpenLeavesTheWindowAsItWas_data()
 {
+    QTest::addColumn<QString>("how");
     QTest::addColumn<QByteArray>("document"); // null: the path names no file
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not XML") << QByteArray("place p1, transition t1\n") << "notes.pnml"
-                             << "line 1, column 1: not a PNML file";
-    QTest::newRow("arc between non-neighbours")
-        << QByteArray("<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place>"
-                      "<transition id=\"t\"><graphics><position x=\"95\" y=\"15\"/></graphics></transition>"
-                      "<arc id=\"a7\" source=\"p\" target=\"t\"/></net></pnml>")
-        << "far.pnml"
-        << "arc a7: it joins p (column 1, row 1) and t (column 3, row 1), which are not neighbours";
-    QTest::newRow("a missing file") << QByteArray() << "missing.pnml"
-                                    << "No such file or directory";
-    QTest::newRow("a folder") << QByteArray("folder") << "folder.pnml"
-                              << "a folder, not a file";
+    const struct {
+        const char *what;
+        QByteArray document;
+        const char *name, *reason;
+    } files[] = {
+        {"not XML", "place p1, transition t1\n", "notes.pnml", "line 1, column 1: not a PNML file"},
+        {"arc between non-neighbours",
+            "<pnml><net id=\"n\"><place id=\"p\"><graphics><position x=\"15\" y=\"15\"/></graphics></place>"
+            "<transition id=\"t\"><graphics><position x=\"95\" y=\"15\"/></graphics></transition>"
+            "<arc id=\"a7\" source=\"p\" target=\"t\"/></net></pnml>",
+            "far.pnml", "arc a7: it joins p (column 1, row 1) and t (column 3, row 1), which are not neighbours"},
+        {"a missing file", QByteArray(), "missing.pnml", "No such file or directory"},
+        {"a folder", "folder", "folder.pnml", "a folder, not a file"},
+    };
+    for (const char *how : {"Ctrl+O", "dropped"})
+        for (const auto &f : files)
+            QTest::addRow("%s, %s", f.what, how) << how << f.document << f.name << f.reason;
 }
 
 // In run mode, with a file open and counts changed by a firing: the message
 // names the file and says why; the net, the screen, the mode and the title
-// stay, and no question comes.
+// stay. Ctrl+O has asked about the changes first (answered Discard, which
+// discards nothing while no other net comes); a dropped file is refused
+// before any question.
 void FilesTest::failedOpenLeavesTheWindowAsItWas()
 {
+    QFETCH(QString, how);
     QFETCH(QByteArray, document);
     QFETCH(QString, name);
     QFETCH(QString, reason);
     FilesFixture w;
-    int questions = 0;
-    w.form.askSaveChanges = [&questions](const QString &) {
-        ++questions;
-        return QMessageBox::Discard;
-    };
     w.open(w.copy(Lesson, "lesson.pnml"));
     w.enter(WindowFixture::Mode::Run);
     w.clickNode(2, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(w.form.document.isModified(), 5000);
+    w.dialogs.log.clear();
     const TNet before = w.form.net();
     const QImage screen = w.shownNetPicture();
     const QString path = w.dir.filePath(name);
@@ -695,11 +941,20 @@ void FilesTest::failedOpenLeavesTheWindowAsItWas()
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(document) == document.size());
     }
 
-    w.open(path);
+    if (how == "Ctrl+O") {
+        w.dialogs.saveAnswers << TSaveAnswer::Discard;
+        w.open(path);
+    } else {
+        QVERIFY(dragAndDrop(w.window(), w.at(w.netArea()), {QUrl::fromLocalFile(path)}));
+        QTRY_COMPARE_WITH_TIMEOUT(w.warnings.size(), 1, 5000);
+    }
     QCOMPARE(w.warnings.size(), 1);
     QVERIFY2(w.warnings[0].startsWith("Cannot open " + path + ": "), qPrintable(w.warnings[0]));
     QVERIFY2(w.warnings[0].contains(reason), qPrintable(w.warnings[0]));
-    QCOMPARE(questions, 0);
+    QStringList asked{"warning: " + w.warnings[0]};
+    if (how == "Ctrl+O")
+        asked = QStringList{"question: Save changes to lesson.pnml?", "open dialog: " + w.dir.path()} + asked;
+    QCOMPARE(w.dialogs.log, asked);
     QVERIFY(sameNet(w.form.net(), before));
     const QString shown = firstDifference(w.shownNetPicture(), screen);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
@@ -713,7 +968,7 @@ void FilesTest::failedOpenLeavesTheWindowAsItWas()
 void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
 {
     FilesFixture w;
-    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Save; };
+    w.dialogs.saveAnswers << TSaveAnswer::Save;
     const QString path = w.copy(Lesson, "lesson.pnml");
     w.open(path);
     QVERIFY(QDir(w.dir.path()).mkdir("taken.pnml"));
@@ -722,7 +977,7 @@ void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
         w.warnings, QStringList{"Cannot save " + w.dir.filePath("taken.pnml") + ": Filename refers to a directory."});
     QCOMPARE(w.window()->title(), "lesson.pnml — " + Title);
 
-    w.clickNode(1, 2);
+    QVERIFY(w.changeNode(1, 2));
     const TNet changed = w.form.net();
     QVERIFY(QFile::remove(path) && QDir(w.dir.path()).mkdir("lesson.pnml")); // the file is gone, a folder in its place
     w.window()->close();
@@ -734,10 +989,10 @@ void FilesTest::failedSaveSaysWhyAndKeepsTheWindowOpen()
 
 void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers_data()
 {
-    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<TSaveAnswer>("answer");
     QTest::addColumn<bool>("fromTheNetRunning"); // else from the control that has the keyboard as the file opens
-    for (const QMessageBox::StandardButton answer : {QMessageBox::Save, QMessageBox::Discard, QMessageBox::Cancel}) {
-        const char *name = answer == QMessageBox::Save ? "Save" : answer == QMessageBox::Discard ? "Discard" : "Cancel";
+    for (const TSaveAnswer answer : {TSaveAnswer::Save, TSaveAnswer::Discard, TSaveAnswer::Cancel}) {
+        const char *name = answerName(answer);
         QTest::addRow("%s", name) << answer << false;
         QTest::addRow("%s, from the net in run mode", name) << answer << true;
     }
@@ -748,17 +1003,13 @@ void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers_data()
 // the window, the net and the file.
 void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers()
 {
-    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(TSaveAnswer, answer);
     QFETCH(bool, fromTheNetRunning);
     FilesFixture w;
-    QStringList questions;
-    w.form.askSaveChanges = [&](const QString &text) {
-        questions << text;
-        return answer;
-    };
+    w.dialogs.saveAnswers << answer;
     const QString path = w.copy(Lesson, "lesson.pnml");
     w.open(path);
-    w.clickNode(1, 2);
+    QVERIFY(w.changeNode(1, 2));
     if (fromTheNetRunning) {
         w.enter(WindowFixture::Mode::Run);
         QVERIFY(w.tabIntoNet());
@@ -766,10 +1017,10 @@ void FilesTest::ctrlQLetsAChangedNetGoOnlyAsTheUserAnswers()
     const TNet changed = w.form.net();
     const QByteArray before = contents(path);
     w.key(Qt::Key_Q);
-    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
-    QCOMPARE(w.form.isVisible(), answer == QMessageBox::Cancel);
+    QCOMPARE(w.dialogs.of("question"), QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(w.form.isVisible(), answer == TSaveAnswer::Cancel);
     QVERIFY(sameNet(w.form.net(), changed));
-    if (answer == QMessageBox::Save)
+    if (answer == TSaveAnswer::Save)
         QVERIFY(sameNet(netIn(path), changed));
     else
         QCOMPARE(contents(path), before);
@@ -809,11 +1060,7 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, saved);
     FilesFixture w;
-    QStringList questions;
-    w.form.askReplaceFile = [&](const QString &fileName) {
-        questions << fileName;
-        return answer == QMessageBox::Yes;
-    };
+    w.dialogs.replaceAnswers << (answer == QMessageBox::Yes);
     const QString existing = there.endsWith('/') ? QString() : w.copy(Other, there);
     if (existing.isEmpty())
         QVERIFY(QDir(w.dir.path()).mkdir(there.chopped(1)));
@@ -822,7 +1069,7 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
     const TNet drawn = w.form.net();
 
     w.saveAs(w.dir.filePath(typed));
-    QCOMPARE(questions, answer == QMessageBox::NoButton ? QStringList() : QStringList{there});
+    QCOMPARE(w.dialogs.of("replace"), answer == QMessageBox::NoButton ? QStringList() : QStringList{there});
     QCOMPARE(w.warnings.size(), there.endsWith('/') ? 1 : 0);
     QVERIFY(sameNet(w.form.net(), drawn));
     if (!saved.isEmpty()) {
@@ -830,7 +1077,7 @@ void FilesTest::suffixAddedAfterTheDialogAsksBeforeReplacingAFile()
         QCOMPARE(w.form.fileName(), w.dir.filePath(saved));
     } else {
         QCOMPARE(w.form.fileName(), QString());
-        QCOMPARE(w.form.windowTitle(), Title);
+        QCOMPARE(w.window()->title(), Title);
     }
     if (!existing.isEmpty() && saved != there)
         QCOMPARE(contents(existing), before);
@@ -871,7 +1118,7 @@ void FilesTest::droppedNetFileOpens()
         const QString difference = netDifference(w.form.net(), LessonNet);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     } else {
-        QTest::qWait(50);
+        QVERIFY(WindowFixture::queuedCallsRan());
         QCOMPARE(w.form.fileName(), QString());
     }
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
@@ -883,19 +1130,15 @@ void FilesTest::droppedNetFileOpens()
 void FilesTest::droppedFileOpensOnceTheDropIsOver()
 {
     FilesFixture w;
-    QStringList questions;
-    w.form.askSaveChanges = [&questions](const QString &text) {
-        questions << text;
-        return QMessageBox::Discard;
-    };
+    w.dialogs.saveAnswers << TSaveAnswer::Discard;
     const QString lesson = w.copy(Lesson, "lesson.pnml"), other = w.copy(Other, "other.pnml");
     w.open(lesson);
-    w.clickNode(1, 2);
+    QVERIFY(w.changeNode(1, 2));
     QVERIFY(dragAndDrop(w.window(), w.at(w.netArea()), {QUrl::fromLocalFile(other)}));
-    QCOMPARE(questions, QStringList());
+    QCOMPARE(w.dialogs.of("question"), QStringList());
     QCOMPARE(w.form.fileName(), lesson);
     QTRY_COMPARE_WITH_TIMEOUT(w.form.fileName(), other, 5000);
-    QCOMPARE(questions, QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(w.dialogs.of("question"), QStringList{"Save changes to lesson.pnml?"});
     const QString difference = netDifference(w.form.net(), OtherNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -907,6 +1150,7 @@ void FilesTest::droppedFileOpensOnceTheDropIsOver()
 void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
 {
     WindowFixture w;
+    w.useRealBoxes();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList filters;
@@ -933,7 +1177,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
 
     w.draw(TextNet{"1>T"});
     answer(typed);
-    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier);
+    w.key(Qt::Key_S);
     QCOMPARE(filters, QStringList{"Petri nets (*.pnml)"});
     QCOMPARE(suffix, QString("pnml"));
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
@@ -947,7 +1191,7 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     // goes; where there is none, the test does.
     w.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    w.key(Qt::Key_O);
     QCOMPARE(filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
     QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
     const QString difference = netDifference(w.form.net(), LessonNet);
@@ -960,13 +1204,14 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
 void FilesTest::openDialogStartsInTheOpenFilesFolderAndOffersEveryFile()
 {
     WindowFixture w;
+    w.useRealBoxes();
     QTemporaryDir dir;
     QVERIFY(dir.isValid() && QDir(dir.path()).mkdir("lessons"));
     const QString folder = dir.filePath("lessons"), path = folder + "/lesson.pnml";
     QVERIFY(QFile::copy(QStringLiteral(PNML_SAMPLES "/%1.pnml").arg(Lesson), path));
     QVERIFY(w.form.openFile(path)); // as the command line opens it, without a dialog
     DialogUser user; // looks, and closes the dialog
-    QTest::keyClick(w.window(), Qt::Key_O, Qt::ControlModifier);
+    w.key(Qt::Key_O);
     QCOMPARE(user.folders, QStringList{folder});
     QCOMPARE(user.filters, (QStringList{"Petri nets (*.pnml)", "All files (*)"}));
     QCOMPARE(w.form.fileName(), path);
@@ -998,6 +1243,7 @@ void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
     QFETCH(QString, file);
     QFETCH(bool, replace);
     WindowFixture w;
+    w.useRealBoxes();
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(file);
@@ -1007,7 +1253,7 @@ void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
     const TNet drawn = w.form.net();
 
     DialogUser user(dir.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No);
-    QTest::keyClick(w.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    w.key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(user.questions, QStringList{file + " already exists.\nDo you want to replace it?"});
     QVERIFY2(w.warnings.isEmpty(), qPrintable(w.warnings.join('\n')));
     QVERIFY(sameNet(w.form.net(), drawn));
@@ -1018,7 +1264,7 @@ void FilesTest::replacingAFileIsAskedOnceWhateverTheNameTyped()
     } else {
         QCOMPARE(contents(path), before);
         QCOMPARE(w.form.fileName(), QString());
-        QCOMPARE(w.form.windowTitle(), Title);
+        QCOMPARE(w.window()->title(), Title);
     }
 }
 

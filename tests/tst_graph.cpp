@@ -719,16 +719,12 @@ void GraphTest::exportWritesTheDrawingOrItsDot()
     QVERIFY(folder.isValid());
     GraphFixture w;
     w.draw(Chain);
-    QStringList proposed;
     const QString path = folder.filePath(QStringLiteral("chain.") + suffix);
-    w.form.askGraphExportName = [&](const QString &name) {
-        proposed << name;
-        return path;
-    };
+    w.dialogs.graphExportNames << path;
     TGraphWindow *graph = w.openGraph();
     QVERIFY(graph);
     QTest::keyClick(graph->windowHandle(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(proposed, QStringList{"graph.svg"});
+    QCOMPARE(w.dialogs.of("graph export dialog"), QStringList{"graph.svg"});
     QVERIFY(w.warnings.isEmpty());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -42,11 +42,11 @@ public:
     History()
     {
         form.Timer1.setInterval(std::numeric_limits<int>::max()); // ticks come from the test
-        form.tickCount = [] { return 0u; };
-        form.draw = [](std::uint32_t, int) { return 0; }; // the first marked transition
+        form.chance.tickCount = [] { return 0u; };
+        form.chance.draw = [](std::uint32_t, int) { return 0; }; // the first marked transition
     }
 
-    void key(QKeyCombination keys) { QTest::keyClick(window(), keys.key(), keys.keyboardModifiers()); }
+    void key(QKeyCombination keys) { WindowFixture::key(keys.key(), keys.keyboardModifiers()); }
     void undo() { key(Qt::CTRL | Qt::Key_Z); }
     void redo() { key(Qt::CTRL | Qt::SHIFT | Qt::Key_Z); }
     void tick() { QMetaObject::invokeMethod(&form.Timer1, "timeout"); }
@@ -128,6 +128,8 @@ private slots:
     void nothingMovesWhileAMessageBoxIsOpen();
     void questionFollowsTheStepLastSaved();
     void openingStartsAFreshHistory();
+    void firingStepsNameTheTransitionFired_data();
+    void firingStepsNameTheTransitionFired();
     void undoAndRedoAreSaid_data();
     void undoAndRedoAreSaid();
     void eachAnnouncementSaysAThingOnce_data();
@@ -427,7 +429,7 @@ void HistoryTest::ctrlRGoesBackToTheMarkingTheRunBeganWith()
 void HistoryTest::nothingMovesWhileAMessageBoxIsOpen()
 {
     History w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"1>T>o", "", "o>T"});
     w.enter(Mode::Run);
     w.clickNode(2, 1);
@@ -461,14 +463,10 @@ void HistoryTest::questionFollowsTheStepLastSaved()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("lab1.pnml");
-    w.form.askSaveName = [&](const QString &) { return path; };
-    QStringList questions;
-    w.form.askSaveChanges = [&](const QString &text) {
-        questions << text;
-        return QMessageBox::Cancel;
-    };
+    w.dialogs.saveNames << path;
     const auto closes = [&] {
-        questions.clear();
+        w.dialogs.log.clear();
+        w.dialogs.saveAnswers = {TSaveAnswer::Cancel};
         w.form.close();
         const bool closed = !w.form.isVisible();
         if (closed)
@@ -484,7 +482,7 @@ void HistoryTest::questionFollowsTheStepLastSaved()
     w.clickNode(2, 1);
     QVERIFY(marked());
     QVERIFY(!closes());
-    QCOMPARE(questions, QStringList{"Save changes to lab1.pnml?"});
+    QCOMPARE(w.dialogs.log, QStringList{"question: Save changes to lab1.pnml?"});
     w.undo();
     QVERIFY(!marked());
     QVERIFY(closes());
@@ -507,9 +505,9 @@ void HistoryTest::openingStartsAFreshHistory()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("lab1.pnml");
-    w.form.askSaveName = [&](const QString &) { return path; };
-    w.form.askOpenName = [&](const QString &) { return path; };
-    w.form.askSaveChanges = [](const QString &) { return QMessageBox::Discard; };
+    w.dialogs.saveNames << path;
+    w.dialogs.openNames << path;
+    w.dialogs.saveAnswers << TSaveAnswer::Discard;
     w.clickNode(1, 1);
     w.key(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     w.clickNode(1, 1);
@@ -518,6 +516,44 @@ void HistoryTest::openingStartsAFreshHistory()
     QCOMPARE(w.state(1, 1), TItemState::Place);
     w.undo();
     QCOMPARE(w.state(1, 1), TItemState::Place);
+}
+
+void HistoryTest::firingStepsNameTheTransitionFired_data()
+{
+    QTest::addColumn<NodePos>("first");
+    QTest::addColumn<NodePos>("second");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("column and row adding up alike")
+        << NodePos{2, 1} << NodePos{1, 2} << QStringList{"Fired column 2 row 1", "Fired column 1 row 2"};
+    QTest::newRow("the same again, the other first")
+        << NodePos{3, 5} << NodePos{5, 3} << QStringList{"Fired column 3 row 5", "Fired column 5 row 3"};
+    QTest::newRow("a column past the rows' count beside a second row")
+        << NodePos{11, 1} << NodePos{1, 2} << QStringList{"Fired column 11 row 1", "Fired column 1 row 2"};
+    QTest::newRow("the lattice's corners")
+        << NodePos{1, 1} << NodePos{20, 10} << QStringList{"Fired column 1 row 1", "Fired column 20 row 10"};
+}
+
+// Each firing's step names the transition it fired, also where another
+// transition was named before it: two transitions never share a name.
+void HistoryTest::firingStepsNameTheTransitionFired()
+{
+    QFETCH(NodePos, first);
+    QFETCH(NodePos, second);
+    QFETCH(QStringList, names);
+    TNet net;
+    for (const NodePos t : {first, second})
+        net.Items(t.I, t.J).setState(TItemState::Transition);
+    TNetDocument document;
+    document.replaceNet(net, QString());
+    document.beginRun();
+    for (int round = 0; round < 2; ++round) {
+        document.fire(first);
+        document.fire(second);
+    }
+    QStringList texts;
+    for (int k = 0; k < document.history()->count(); ++k)
+        texts << document.history()->text(k);
+    QCOMPARE(texts, names + names);
 }
 
 void HistoryTest::undoAndRedoAreSaid_data()
@@ -758,6 +794,8 @@ void HistoryTest::historyWindowGreysExactlyTheStepsOutOfReachAtOnce()
     THistoryWindow *history = w.form.historyWindow();
     QVERIFY(history);
     QVERIFY(QTest::qWaitForWindowExposed(history));
+    w.form.activateWindow(); // back to the main window, as a click on it does
+    QVERIFY(waitForActiveWindow(&w.form));
     const QList<QImage> editing = shownLines(history);
     QCOMPARE(editing.size(), 3);
     w.enter(Mode::Run); // the run begins at line 2, the present one

@@ -508,7 +508,7 @@ void KeyboardTest::enterStillRunsAndEscapeStillDoesNothing()
 void KeyboardTest::cannotFireBoxGivesTheKeyboardBackToTheNet()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"o>T"});
     w.enter(Mode::Run);
     QVERIFY(w.tabIntoNet());

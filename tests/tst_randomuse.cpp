@@ -34,6 +34,8 @@ int environmentNumber(const char *name, int fallback)
 
 const QString CannotFire = QStringLiteral("Transition cannot fire!");
 const QString NetDied = QStringLiteral("Petri Net has died.");
+const QString NewNetQuestion = QStringLiteral("Save changes to the new net?");
+constexpr std::array SaveAnswers{TSaveAnswer::Save, TSaveAnswer::Discard, TSaveAnswer::Cancel};
 
 // The part of the lattice that shows in the net area and so can be clicked.
 constexpr int VisibleColumns = 12, VisibleRows = 7;
@@ -93,7 +95,7 @@ struct Event {
 struct Coverage {
     int events = 0, clicks = 0, doubleClicks = 0, drags = 0, chords = 0, keys = 0, ticks = 0;
     int runEntries = 0, autoStarts = 0, runEvents = 0, runEventsWithEnabled = 0;
-    int autoFirings = 0, clickFirings = 0, cannotFire = 0, deaths = 0, reopened = 0, pictures = 0;
+    int autoFirings = 0, clickFirings = 0, cannotFire = 0, deaths = 0, reopened = 0, quitQuestions = 0, pictures = 0;
     int transitionsSeen = 0, tokensSeen = 0; // most at once
 };
 
@@ -137,8 +139,8 @@ private:
         m_fx = std::make_unique<WindowFixture>();
         // Ticks come from the test alone, so a run is the same on every machine.
         form().Timer1.setInterval(std::numeric_limits<int>::max());
-        form().tickCount = [this] { return m_clock += 1000; };
-        form().draw = [this](std::uint32_t seed, int bound) {
+        form().chance.tickCount = [this] { return m_clock += 1000; };
+        form().chance.draw = [this](std::uint32_t seed, int bound) {
             m_drawBound = bound;
             return m_drawn = drawBelow(seed, bound);
         };
@@ -313,6 +315,14 @@ private:
         const bool mayQuit = form().childAt(e.from) == quit || form().childAt(e.to) == quit
             || (e.gesture == Gesture::Key && form().focusWidget() == quit);
         const NetSnapshot before = NetSnapshot::of(form().net());
+        // Quit asks about a net with changes, and the user answers as users
+        // do, any way; Save then meets a save dialog cancelled.
+        ScriptedDialogs &dialogs = m_fx->dialogs;
+        const bool changed = !form().document.history()->isClean();
+        const qsizetype questionsBefore = dialogs.of("question").size();
+        const TSaveAnswer answer = mayQuit ? SaveAnswers[pick(int(SaveAnswers.size()))] : TSaveAnswer::Cancel;
+        dialogs.saveAnswers = {answer};
+        dialogs.saveNames = {QString()};
 
         switch (e.gesture) {
         case Gesture::Click:
@@ -349,9 +359,25 @@ private:
             break;
         }
 
+        const QStringList questions = dialogs.of("question").mid(questionsBefore);
+        dialogs.saveAnswers.clear();
+        dialogs.saveNames.clear();
+        if (!questions.isEmpty() && !(mayQuit && changed && questions == QStringList{NewNetQuestion}))
+            return QStringLiteral("asked \"%1\"%2")
+                .arg(questions.join("\", \""), changed ? "" : " of a net without changes");
+        const bool closesNow = questions.isEmpty() || answer == TSaveAnswer::Discard;
+        if (!questions.isEmpty() && form().isVisible() == closesNow)
+            return QStringLiteral("the window %1 after the answer %2")
+                .arg(closesNow ? "stayed open" : "closed")
+                .arg(answer == TSaveAnswer::Save ? "Save, the name cancelled"
+                        : closesNow              ? "Discard"
+                                                 : "Cancel");
+        m_coverage.quitQuestions += int(questions.size());
         if (!form().isVisible()) {
             if (!mayQuit)
                 return QStringLiteral("the window closed without a click on Quit");
+            if (changed && questions.isEmpty())
+                return QStringLiteral("the window closed on a net with changes without asking");
             if (const QString broken = otherWindows(); !broken.isEmpty())
                 return broken;
             ++m_coverage.reopened;
@@ -728,10 +754,10 @@ void RandomUseTest::randomUseKeepsEveryRule()
     qInfo("seed %u: %d events (%d clicks, %d double clicks, %d drags, %d chords, %d keys, %d ticks), "
           "%d runs entered, %d auto runs, %d of %d run-mode events with a transition enabled, "
           "%d firings by tick, %d clicks that moved tokens, %d \"cannot fire\", %d deaths, %d reopened, "
-          "%d pictures checked, up to %d transitions and %d places with tokens",
+          "%d questions on quitting, %d pictures checked, up to %d transitions and %d places with tokens",
         seed, c.events, c.clicks, c.doubleClicks, c.drags, c.chords, c.keys, c.ticks, c.runEntries, c.autoStarts,
         c.runEventsWithEnabled, c.runEvents, c.autoFirings, c.clickFirings, c.cannotFire, c.deaths, c.reopened,
-        c.pictures, c.transitionsSeen, c.tokensSeen);
+        c.quitQuestions, c.pictures, c.transitionsSeen, c.tokensSeen);
     m_total.events += c.events;
     m_total.autoFirings += c.autoFirings;
     m_total.clickFirings += c.clickFirings;

@@ -343,8 +343,8 @@ void RunModeTest::autoStepFiresTheKthMarkedTransition()
     w.draw({"T>o T>o", "", "T>o"});
     run(w);
     QList<std::uint32_t> seeds;
-    w.form.tickCount = [] { return 4242u; };
-    w.form.draw = [&](std::uint32_t seed, int bound) {
+    w.form.chance.tickCount = [] { return 4242u; };
+    w.form.chance.draw = [&](std::uint32_t seed, int bound) {
         seeds << seed;
         return bound == 3 ? k : -1;
     };
@@ -361,7 +361,7 @@ void RunModeTest::autoStepWithOneMarkedAlwaysFiresIt()
     w.draw({"o>T T>o"});
     run(w);
     std::uint32_t now = 0;
-    w.form.tickCount = [&] { return now += 977; };
+    w.form.chance.tickCount = [&] { return now += 977; };
     for (int k = 1; k <= 50; ++k) {
         QVERIFY(w.form.autoStep());
         QCOMPARE(w.value(4, 1), k);
@@ -375,7 +375,7 @@ void RunModeTest::autoStepWithNoneMarkedChangesNothing()
     w.draw({"o>T>1"});
     run(w);
     bool drew = false;
-    w.form.draw = [&](std::uint32_t, int) { return drew = true, 0; };
+    w.form.chance.draw = [&](std::uint32_t, int) { return drew = true, 0; };
     QVERIFY(!w.form.autoStep());
     QVERIFY(!drew);
     QCOMPARE(w.value(1, 1), 0);
@@ -389,10 +389,7 @@ void RunModeTest::deadNetStopsTheAutoRunAndSaysSo()
     w.draw({"1>T>o"});
     run(w);
     QList<bool> timerRunningAtMessage;
-    w.form.showMessage = [&](const QString &text) {
-        w.messages << text;
-        timerRunningAtMessage << w.form.Timer1.isActive();
-    };
+    w.dialogs.watch = [&](const QString &) { timerRunningAtMessage << w.form.Timer1.isActive(); };
     clickButton(w, "Button1");
     tick(w);
     QCOMPARE(w.value(3, 1), 1);
@@ -477,7 +474,7 @@ void RunModeTest::backToEditingKeepsCountsAndClearsOutlines()
 void RunModeTest::realTimerReportsADeadNetAfterOneInterval()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     run(w);
     BoxAnswerer answerer;
     QElapsedTimer clock;
@@ -569,7 +566,7 @@ void RunModeTest::chanceIsSeededWithMillisecondsSinceBoot()
     WindowFixture w;
     const auto readBetween = [&](std::uint32_t &count) {
         const std::uint32_t before = millisecondsOfTheClock();
-        count = w.form.tickCount();
+        count = w.form.chance.tickCount();
         const std::uint32_t after = millisecondsOfTheClock();
         // Differences, so a count that wraps round after 49 days still lies between.
         QVERIFY2(std::uint32_t(count - before) <= std::uint32_t(after - before),
@@ -590,7 +587,7 @@ void RunModeTest::chanceIsSeededWithMillisecondsSinceBoot()
 void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"T>o", "", "o>T"});
     run(w);
     w.form.Timer1.setInterval(10); // the real timer, only quicker
@@ -615,7 +612,7 @@ void RunModeTest::ticksGoOnWhileCannotFireIsOpen()
 void RunModeTest::rightClickMessageLeavesTheMouseFree()
 {
     WindowFixture w;
-    w.form.showMessage = w.messageBoxes;
+    w.useRealBoxes();
     w.draw({"1>T", "", "o>T"});
     run(w);
     BoxAnswerer answerer;

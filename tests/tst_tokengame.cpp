@@ -45,8 +45,8 @@ public:
     TokenGame()
     {
         form.Timer1.setInterval(std::numeric_limits<int>::max());
-        form.tickCount = [this] { return clock += 1000; };
-        form.draw = [this](std::uint32_t seed, int bound) {
+        form.chance.tickCount = [this] { return clock += 1000; };
+        form.chance.draw = [this](std::uint32_t seed, int bound) {
             drawBound = bound;
             return drawn = drawBelow(seed, bound);
         };
@@ -312,7 +312,7 @@ void TokenGameTest::autoStepPicksEachMarkedTransitionEvenly()
     QFETCH(int, marked);
     QFETCH(double, chiSquareLimit);
     TokenGame game;
-    game.form.draw = drawBelow; // the program's own draw, seeded by the injected ticks
+    game.form.chance.draw = drawBelow; // the program's own draw, seeded by the injected ticks
     // Transitions down the lattice, each feeding the place to its right, so a firing shows where.
     std::vector<NodePos> places;
     for (int k = 0; k < marked; ++k) {

@@ -133,7 +133,7 @@ void WindowTest::windowOpensWithItsSizeAndPlace()
 {
     WindowFixture w;
     QCOMPARE(w.form.size(), QSize(508, 439));
-    QCOMPARE(w.form.windowTitle(), QString("Petri net simulator"));
+    QCOMPARE(w.window()->title(), QString("Petri net simulator"));
     QCOMPARE(w.netArea()->size(), QSize(484, 263));
     SKIP_UNLESS_PROGRAM_PLACES_WINDOWS();
     QCOMPARE(w.form.geometry(), QRect(347, 156, 508, 439));

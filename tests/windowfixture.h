@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The real main window, shown, driven through its window handle so that Qt
-// routes every press and release as it does for a user. Messages and
-// warnings are recorded here instead of opening a box.
+// routes every press and release as it does for a user. What it asks and
+// tells its user is answered by the test in advance and noted (dialogs),
+// instead of opening a box.
 //
 // A fixture that cannot set up fails the running test, which goes on to its
 // first failing check and ends; the binary goes on with the next test.
@@ -12,13 +13,18 @@
 #include "netpicture.h"
 #include "netview.h"
 #include "platform.h"
+#include "scripteddialogs.h"
 #include "testenvironment.h"
 #include "tform1.h"
+#include "windowdialogs.h"
 
+#include <QAbstractButton>
 #include <QBackingStore>
 #include <QStringList>
 #include <QTest>
 #include <QWindow>
+
+#include <algorithm>
 
 class WindowFixture {
 public:
@@ -26,19 +32,20 @@ public:
     static constexpr QPoint NodePoint{2, 10};
 
     WindowFixture()
-        : messageBoxes(form.showMessage)
     {
-        form.showMessage = [this](const QString &text) { messages << text; };
-        form.showWarning = [this](const QString &text) { warnings << text; };
+        form.useDialogs(&dialogs);
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             failSetUp(QStringLiteral("the main window was never exposed"));
     }
 
+    ScriptedDialogs dialogs; // first, as the window uses it to the end
     TForm1 form;
-    // The window's own way of showing messages: real message boxes.
-    const std::function<void(const QString &)> messageBoxes;
-    QStringList messages, warnings;
+    QStringList &messages = dialogs.messages, &warnings = dialogs.warnings;
+
+    // Messages, and what the test has not answered, in the window's own boxes
+    // and dialogs, for a test that answers them as a user does.
+    void useRealBoxes() { dialogs.passOn = &m_windowDialogs; }
 
     // A control missing fails the test and gives a hidden stand-in, never null.
     template <class T = QWidget> T *control(const char *name)
@@ -94,6 +101,17 @@ public:
     }
 
     void clickNode(int I, int J, Qt::MouseButton button = Qt::LeftButton) { click(atNode(I, J), button); }
+
+    // A key of the window's (Ctrl+O, Ctrl+Z...), once the window is active:
+    // its keys reach it only then, and a window manager activates a new window,
+    // or one a box has left, a moment later. (A headless Wayland compositor
+    // never does: there the key goes at once.)
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        if (!onWayland() && !waitForActiveWindow(&form))
+            failSetUp(QStringLiteral("the window did not become active within 5 s"));
+        QTest::keyClick(window(), key, modifiers);
+    }
     void clickCell(int c, int r) { click(atCell(c, r)); }
 
     // What a click on a node does: the radio button checked, or run mode.
@@ -177,7 +195,30 @@ public:
 
     static void failSetUp(const QString &why) { QTest::qFail(qPrintable(why), __FILE__, __LINE__); }
 
+    // Every call queued so far has run (a drop's open, a bus action's click,
+    // an announcement): one queued after them has.
+    static bool queuedCallsRan()
+    {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&ran] { return ran; }, 5000);
+    }
+    // Whether a button of the window is down: a button pressed from the
+    // accessibility bus clicks a moment later, as it comes up.
+    bool buttonDown() const
+    {
+        return std::ranges::any_of(form.findChildren<QAbstractButton *>(), &QAbstractButton::isDown);
+    }
+    // Waits until every button is up, its click done.
+    bool buttonsUp()
+    {
+        return QTest::qWaitFor([this] { return !buttonDown(); }, 5000);
+    }
+
 private:
+    TWindowDialogs m_windowDialogs{&form};
+
     static void setCode(TNet &net, CellPos p, int code)
     {
         TArcCell &arc = net.cell(p);

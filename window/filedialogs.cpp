@@ -105,11 +105,6 @@ QString askKindOfFile(QWidget *window, const QString &title, const QString &prop
 
 } // namespace
 
-QString withPnmlSuffix(const QString &name)
-{
-    return name.endsWith(QLatin1Char('.') + Suffix, Qt::CaseInsensitive) ? name : name + QLatin1Char('.') + Suffix;
-}
-
 QString askOpenFileName(QWidget *window, const QString &folder)
 {
     // Other tools save their nets under other suffixes, such as ".xml".

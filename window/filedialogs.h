@@ -16,9 +16,6 @@ class QWidget;
 extern const QString PNML_FILTER;
 extern const QString ALL_FILES_FILTER;
 
-// The name with ".pnml" after it, unless it ends so already (in any case).
-QString withPnmlSuffix(const QString &name);
-
 // A file to open, starting in folder (the working folder when empty); empty
 // when the user cancels.
 QString askOpenFileName(QWidget *window, const QString &folder);

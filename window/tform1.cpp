@@ -10,7 +10,6 @@
 #include "netexport.h"
 #include "netspeech.h"
 #include "panel.h"
-#include "pnml.h"
 #include "windowaccessible.h"
 
 #include <QAccessible>
@@ -123,10 +122,18 @@ QString droppedNetFile(const QMimeData *data)
     return withPnmlSuffix(path) == path ? path : QString();
 }
 
+// Qt takes every "[*]" of a title for its mark of unsaved changes, and shows
+// "[*][*]" as "[*]": the text as it is, in a title.
+QString asTitle(QString text)
+{
+    return text.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
+    , m_workflow(document, *m_dialogs, [this] { return NetArea->reach(); })
 {
     // Before the window and its net view exist.
     installAccessibility(TForm1::staticMetaObject, TPanel::staticMetaObject);
@@ -175,23 +182,21 @@ TForm1::TForm1(QWidget *parent)
     connect(BitBtn1, &QPushButton::clicked, this, unlessBoxOpen(&TForm1::BitBtn1Click));
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    showMessage = [this](const QString &text) { showInformation(this, text); };
-    showWarning = [this](const QString &text) { ::showWarning(this, text); };
-    askSaveChanges = [this](const QString &text) { return ::askSaveChanges(this, text); };
-    askReplaceFile = [this](const QString &fileName) { return askToReplace(this, fileName); };
-    askOpenName = [this](const QString &folder) { return askOpenFileName(this, folder); };
-    askSaveName = [this](const QString &proposed) { return askSaveFileName(this, proposed); };
-    askExportName = [this](const QString &proposed) { return askExportFileName(this, proposed); };
-    askPrint = [this](QPrinter &printer, bool preview, const TPrintJob &job) {
-        return askToPrint(this, printer, preview, job);
-    };
-    askGraphExportName = [this](const QString &proposed) { return askGraphExportFileName(m_graphView, proposed); };
-
     setUpKeys();
     setAcceptDrops(true);
     m_title = windowTitle();
+    showFileName();
     connect(&document, &TNetDocument::fileNameChanged, this, &TForm1::showFileName);
     connect(&document, &TNetDocument::modifiedChanged, this, &QWidget::setWindowModified);
+    // A file's net comes in edit mode, as Back to editing leaves the window.
+    connect(&m_workflow, &TFileWorkflow::aboutToReplace, this, [this] {
+        if (inRunMode())
+            backToEditbuttonClick();
+    });
+    connect(&m_workflow, &TFileWorkflow::opened, this,
+        [this](const QString &path) { announce(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName())); });
+    connect(&m_workflow, &TFileWorkflow::saved, this,
+        [this](const QString &path) { announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName())); });
 
     FormCreate();
 
@@ -244,6 +249,12 @@ TForm1::~TForm1()
     delete m_graphView; // its worker is stopped and joined
     disconnect(&document, nullptr, this, nullptr);
     disconnect(&document, nullptr, NetArea, nullptr);
+}
+
+void TForm1::useDialogs(TFormDialogs *dialogs)
+{
+    m_dialogs = dialogs ? dialogs : &m_windowDialogs;
+    m_workflow.setDialogs(*m_dialogs);
 }
 
 // ---- Net view --------------------------------------------------------------
@@ -363,7 +374,7 @@ void TForm1::Shape1MouseUp(const TItem &node, Qt::MouseButton button)
         if (fires)
             fire(n.I, n.J);
         else
-            showMessage(CannotFire);
+            dialogs().showMessage(CannotFire);
         colorTransitions(true);
         if (fires && before)
             announce(firingSentence(*before, net(), n));
@@ -410,7 +421,7 @@ bool TForm1::autoStep(NodePos *fired)
     const int M = int(std::ranges::count_if(net().Items, marked));
     if (M == 0)
         return false;
-    int k = draw(tickCount(), M);
+    int k = chance.draw(chance.tickCount(), M);
     const auto chosen = std::ranges::find_if(net().Items, [&](const TItem &node) { return marked(node) && k-- == 0; });
     fire(chosen->X, chosen->Y);
     colorTransitions(true);
@@ -487,7 +498,7 @@ void TForm1::Timer1Timer()
     Timer1.stop();
     Button1->setText(StartAuto);
     // The box says it all: screen readers would cut off anything said beside it.
-    showMessage(NetDied);
+    dialogs().showMessage(NetDied);
 }
 
 void TForm1::BitBtn1Click()
@@ -507,77 +518,31 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 void TForm1::FileOpenClick()
 {
-    const QString path = askOpenName(fileName().isEmpty() ? QString() : QFileInfo(fileName()).absolutePath());
-    if (!path.isEmpty())
-        openFile(path);
+    m_workflow.open();
 }
 
 void TForm1::FileSaveClick()
 {
-    if (fileName().isEmpty())
-        FileSaveAsClick();
-    else
-        saveTo(fileName());
+    m_workflow.save();
 }
 
 void TForm1::FileSaveAsClick()
 {
-    const QString typed = askSaveName(fileName());
-    if (typed.isEmpty())
-        return;
-    // The dialog asked about the name it returned, not about the one the
-    // suffix makes of it ("week 3.lesson" becomes "week 3.lesson.pnml").
-    const QString path = withPnmlSuffix(typed);
-    const QFileInfo file(path);
-    if (path != typed && file.exists() && !file.isDir() && !askReplaceFile(file.fileName()))
-        return;
-    saveTo(path);
+    m_workflow.saveAs();
 }
 
-// A file that cannot be opened is refused before any question. Once the
-// question about the net on screen is answered the file is read again: the
-// answer may have saved the net to that very file.
 bool TForm1::openFile(const QString &path)
 {
-    const auto read = [&]() -> std::optional<TNet> {
-        TPnmlResult result = readPnmlFile(path, NetArea->reach());
-        if (const auto *error = std::get_if<TPnmlError>(&result)) {
-            showWarning(QStringLiteral("Cannot open %1.").arg(error->message()));
-            return std::nullopt;
-        }
-        return std::get<TNet>(std::move(result));
-    };
-    std::optional<TNet> opened = read();
-    if (!opened)
-        return false;
-    if (document.isModified()) {
-        if (!FormCloseQuery() || !(opened = read()))
-            return false;
-    }
-    if (inRunMode())
-        backToEditbuttonClick();
-    document.replaceNet(*opened, path);
-    announce(QStringLiteral("Opened %1").arg(QFileInfo(path).fileName()));
-    return true;
-}
-
-bool TForm1::saveTo(const QString &path)
-{
-    if (const std::optional<TPnmlError> error = document.save(path)) {
-        showWarning(QStringLiteral("Cannot save %1.").arg(error->message()));
-        return false;
-    }
-    announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
-    return true;
+    return m_workflow.openFile(path);
 }
 
 void TForm1::FileExportClick()
 {
-    const QString path = askExportName(pictureNameFor(fileName()));
+    const QString path = dialogs().askExportName(pictureNameFor(fileName()));
     if (path.isEmpty())
         return;
     if (const std::optional<QString> error = exportPicture(*NetArea, path, pictureExtent()))
-        showWarning(QStringLiteral("Cannot export %1.").arg(*error));
+        dialogs().showWarning(QStringLiteral("Cannot export %1.").arg(*error));
     else
         announce(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()));
 }
@@ -607,29 +572,24 @@ void TForm1::printOnPaper(bool preview)
     m_printer->setDocName(caption);
     bool printed = false;
     const TPrintJob job = [&](QPrinter &printer) { return printed = ::printNet(printer, *NetArea, caption); };
-    if (!askPrint(*m_printer, preview, job))
+    if (!dialogs().askPrint(*m_printer, preview, job))
         return;
     if (printed)
         announce(fileName().isEmpty() ? QStringLiteral("Printed the net") : QStringLiteral("Printed %1").arg(caption));
     else
-        showWarning(QStringLiteral("Cannot print %1: the printer or its file could not be written to.").arg(caption));
+        dialogs().showWarning(QStringLiteral("Cannot print %1: the printer or its file could not be written to.").arg(caption));
 }
 
 bool TForm1::FormCloseQuery()
 {
-    if (!document.isModified())
-        return true;
-    switch (askSaveChanges(QStringLiteral("Save changes to %1?").arg(QFileInfo(fileName()).fileName()))) {
-    case QMessageBox::Save: return saveTo(fileName());
-    case QMessageBox::Discard: return true;
-    default: return false;
-    }
+    return m_workflow.mayLetGo();
 }
 
 void TForm1::showFileName()
 {
+    const QString file = fileName().isEmpty() ? QString() : asTitle(QFileInfo(fileName()).fileName());
     setWindowTitle(
-        fileName().isEmpty() ? m_title : QFileInfo(fileName()).fileName() + QStringLiteral("[*] — ") + m_title);
+        file.isEmpty() ? asTitle(m_title) + QStringLiteral("[*]") : file + QStringLiteral("[*] — ") + asTitle(m_title));
     setWindowModified(document.isModified());
 }
 
@@ -747,9 +707,10 @@ void TForm1::ViewGraphClick()
         constexpr int GraphWidth = 900;
         m_graphView = new TGraphWindow(&document.net(), this);
         placeBeside(m_graphView, this, netOnScreen(), GraphWidth);
+        m_windowDialogs.setGraphWindow(m_graphView);
         m_graphView->askExportName
-            = [this](const QString &) { return askGraphExportName(graphPictureNameFor(fileName())); };
-        m_graphView->showWarning = [this](const QString &text) { showWarning(text); };
+            = [this](const QString &) { return dialogs().askGraphExportName(graphPictureNameFor(fileName())); };
+        m_graphView->showWarning = [this](const QString &text) { dialogs().showWarning(text); };
         // Said by the main window's frame, where screen readers hear what the program says.
         m_graphView->announce = [this](const QString &text) { announce(text); };
         connect(&document, &TNetDocument::nodeChanged, m_graphView, &TGraphWindow::netChanged);

@@ -7,13 +7,14 @@
 #pragma once
 
 #include "chance.h"
-#include "helpwindow.h"
+#include "fileworkflow.h"
 #include "graphwindow.h"
+#include "helpwindow.h"
 #include "historywindow.h"
-#include "messagebox.h"
 #include "netdocument.h"
 #include "printdialogs.h"
 #include "ui_tform1.h"
+#include "windowdialogs.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -45,10 +46,8 @@ public:
     // when none is marked.
     bool autoStep(NodePos *fired = nullptr);
 
-    // Where chance comes from and where messages go; tests put their own here.
-    std::function<std::uint32_t()> tickCount = millisecondsSinceBoot;
-    std::function<int(std::uint32_t seed, int bound)> draw = drawBelow;
-    std::function<void(const QString &text)> showMessage;
+    // Where the automatic step's chance comes from.
+    TChance chance;
 
     // The picture of an arrow code's glyph; none for no arc.
     static QPixmap glyphFor(int code);
@@ -58,9 +57,8 @@ public:
     // Tells a screen reader what just happened, without moving the keyboard.
     void announce(const QString &text);
 
-    // Opens a net file (PNML) in edit mode. The net on screen is replaced only
-    // by a net read whole, and only once changes made since the last open or
-    // save are saved or let go (Cancel keeps them); else it stays as it was.
+    // Opens a net file (PNML) in edit mode, as a dropped file opens
+    // (TFileWorkflow::openFile).
     bool openFile(const QString &path);
     // The file the net was last opened from or saved to, absolute; empty
     // while the net has met no file.
@@ -75,19 +73,13 @@ public:
     // The reachability graph's window, once it has been opened.
     TGraphWindow *graphWindow() const { return m_graphView; }
 
-    // Where file names come from, where failures go, and who answers "Save
-    // changes to NAME.pnml?" and "NAME.pnml already exists ... replace it?";
-    // tests put their own here.
-    std::function<QString(const QString &folder)> askOpenName;
-    std::function<QString(const QString &proposed)> askSaveName;
-    std::function<QString(const QString &proposed)> askExportName;
-    std::function<QString(const QString &proposed)> askGraphExportName;
-    std::function<void(const QString &text)> showWarning;
-    std::function<QMessageBox::StandardButton(const QString &text)> askSaveChanges;
-    std::function<bool(const QString &fileName)> askReplaceFile;
-    // Who asks how to print, with the print dialog or first the preview, and
-    // prints through the job; true once it ran, false when cancelled.
-    std::function<bool(QPrinter &printer, bool preview, const TPrintJob &job)> askPrint;
+    // Opening, saving and the questions on the way, for every entry point.
+    TFileWorkflow &workflow() { return m_workflow; }
+
+    // Who is asked and told: the window's own boxes and dialogs, or the
+    // dialogs given (nullptr: the window's own again), which must outlive it.
+    TFormDialogs &dialogs() const { return *m_dialogs; }
+    void useDialogs(TFormDialogs *dialogs);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -112,7 +104,6 @@ private:
     void FileOpenClick();
     void FileSaveClick();
     void FileSaveAsClick();
-    bool saveTo(const QString &path);
     // Ctrl+Shift+E: a picture of the net, which stays as it is.
     void FileExportClick();
     // Ctrl+P, and Ctrl+Shift+P through the preview: the net on paper, under
@@ -120,10 +111,9 @@ private:
     void FilePrintClick();
     void FilePrintPreviewClick();
     void printOnPaper(bool preview);
-    // Whether the net may be let go: asks to save the changes made since the
-    // last open or save; false on Cancel or a failed save.
+    // Whether the net may be let go as the window closes.
     bool FormCloseQuery();
-    // The title names the file, marked while the net has changes it lacks.
+    // The title names the file, marked while the net has changes no file holds.
     void showFileName();
 
     // The history: Ctrl+Z, Ctrl+Shift+Z or Ctrl+Y, Ctrl+R back to the start
@@ -160,4 +150,7 @@ private:
     QPointer<THelpWindow> m_helpView;
     std::unique_ptr<QPrinter> m_printer; // the printer and paper chosen last
     QPointer<TGraphWindow> m_graphView;
+    TWindowDialogs m_windowDialogs{this};
+    TFormDialogs *m_dialogs = &m_windowDialogs;
+    TFileWorkflow m_workflow;
 };

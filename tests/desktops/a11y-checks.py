@@ -52,7 +52,7 @@ def checks(app, program):
     net.act(2, 1, "Press", times=2)  # no arrow -> left -> right
     # The rest from the keyboard: the cursor on the last place, as SetFocus puts it.
     act(net.cell(5, 1), "SetFocus")
-    activate_window()
+    check(activate_window(PROGRAM_TITLE + "*"), f'the window is titled "{PROGRAM_TITLE}*" once the net has changes')
     key("space", "Left", "plus", "plus")  # a place; then the arrow before it, turned right
     act(radio("Edit place values"), "Toggle")
     check(wait_for(5, lambda: action_names(net.cell(1, 1))[:2] == ["Increase", "Decrease"]),
