@@ -296,12 +296,16 @@ class Orca:
         else:
             os.unlink(self.log)
 
-    def after(self, do, heard, must=(), seconds=10):
+    def after(self, do, heard, must=(), seconds=10, one_of=()):
         """Does something, then waits until Orca has said every phrase of must
-        (at most seconds) and gone quiet. What it said since heard utterances,
-        and how many it has said in all."""
+        and one of one_of (at most seconds) and gone quiet. What it said since
+        heard utterances, and how many it has said in all."""
         do()
-        wait_for(seconds, lambda: all(any(m in s for s in self.spoken()[heard:]) for m in must))
+
+        def said(phrase):
+            return any(phrase in s for s in self.spoken()[heard:])
+
+        wait_for(seconds, lambda: all(said(m) for m in must) and (not one_of or any(said(m) for m in one_of)))
         now = self.settled()
         return self.spoken()[heard:now], now
 

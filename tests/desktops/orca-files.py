@@ -53,14 +53,17 @@ def play(app, program):
             return
         heard = orca.settled()
 
-        def step(do, what, must=(), in_order=False):
+        def step(do, what, must=(), in_order=False, one_of=()):
             """Does something, then waits until Orca has said every phrase of
-            must (at most 10 s) and gone quiet; checks what it said."""
+            must (at most 10 s) and gone quiet; checks what it said. Of the
+            phrases of one_of, one is enough."""
             nonlocal heard
-            said, heard = orca.after(do, heard, must)
+            said, heard = orca.after(do, heard, must, one_of=one_of)
             transcript.append((what, said))
             where = [next((i for i, s in enumerate(said) if m in s), None) for m in must]
             missing = [m for m, i in zip(must, where) if i is None]
+            if one_of and not any(m in s for m in one_of for s in said):
+                missing.append(" or ".join(one_of))
             ordered = not in_order or None in where or where == sorted(where)
             check(not missing and ordered, what, *[f"not heard: {m!r}" for m in missing],
                   *([] if ordered else ["heard out of order"]), f"Orca said: {said}")
@@ -71,8 +74,10 @@ def play(app, program):
         step(lambda: key("Return"), "Save: the file dialog shows", must=["Open a net"])
         check(find(app, pyatspi.ROLE_NOTIFICATION, "Saved lab1.pnml") is not None,
               "the save was said on the bus before the dialog")
+        # Orca 43 says the window it comes back to, or the open, or both; in
+        # the flood of the dialog's events it may drop either.
         step(lambda: (type_text(EXERCISE), key("Return")), "the file chosen is opened: its name is heard",
-             must=["exercise2.pnml — Petri net simulator"])
+             one_of=["exercise2.pnml — Petri net simulator", "Opened exercise2.pnml"])
         check(find(app, pyatspi.ROLE_NOTIFICATION, "Opened exercise2.pnml") is not None,
               "the open was said on the bus")
         step(lambda: key("ctrl+shift+e"), "Ctrl+Shift+E asks where the picture goes", must=["exercise2.svg"])
