@@ -237,6 +237,7 @@ private slots:
     void droppedNetFileOpens();
     void droppedFileOpensOnceTheDropIsOver();
     void fileDialogsShowPetriNetsAndSaveWithTheSuffix();
+    void keyboardIsBackOnTheNetAfterTheQuestionAndTheFileDialog();
     void openDialogStartsInTheOpenFilesFolderAndOffersEveryFile();
     void replacingAFileIsAskedOnceWhateverTheNameTyped_data();
     void replacingAFileIsAskedOnceWhateverTheNameTyped();
@@ -1196,6 +1197,52 @@ void FilesTest::fileDialogsShowPetriNetsAndSaveWithTheSuffix()
     QCOMPARE(w.form.fileName(), dir.filePath("chosen.pnml"));
     const QString difference = netDifference(w.form.net(), LessonNet);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// Ctrl+O on the net of a changed file: the real question, Save, then the real
+// file dialog, one right after the other. Once the file is open the window is
+// active again with the keyboard on the net, where it was, and an arrow key
+// moves the net's cursor. (On a busy desktop a window manager once gave the
+// window the focus back so late that Qt's widgets counted no window active:
+// keys reached no control and Orca heard nothing of the window; orca-files
+// in the desktop checks hears that.)
+void FilesTest::keyboardIsBackOnTheNetAfterTheQuestionAndTheFileDialog()
+{
+    FilesFixture w;
+    w.useRealBoxes();
+    const QString path = w.copy(Lesson, "lesson.pnml");
+    const QString other = w.copy(Other, "other.pnml");
+    w.open(path);
+    QVERIFY(w.tabIntoNet());
+    QTest::keyClick(w.window(), Qt::Key_Space); // the node under the cursor changes
+    QVERIFY(w.form.document.isModified());
+
+    BoxAnswerer boxes;
+    boxes.answer = QMessageBox::Save;
+    auto *poll = new QTimer(&w.form);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, other] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        name->setText(other);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    poll->start(10);
+    w.key(Qt::Key_O);
+
+    QCOMPARE(boxes.texts, QStringList{"Save changes to lesson.pnml?"});
+    QCOMPARE(w.form.fileName(), other);
+    // A window manager gives the window the keyboard back as the dialog
+    // goes; offscreen there is none, and the test does.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        w.form.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &w.form, 5000);
+    QCOMPARE(QApplication::focusWidget(), w.netArea());
+    const CellPos before = w.netArea()->cursorPosition();
+    QTest::keyClick(w.window(), Qt::Key_Right);
+    QVERIFY2(w.netArea()->cursorPosition() != before, "the arrow key did not reach the net");
 }
 
 // Ctrl+O opens the dialog in the folder of the file that is open, showing
