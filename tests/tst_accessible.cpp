@@ -592,8 +592,8 @@ void AccessibleTest::keyboardArrivingAnnouncesTheCursorCell()
         act(w, Qt::Key_Space); // cannot fire
         QCOMPARE(answerer.texts, QStringList{"Transition cannot fire!"});
         // A window manager gives the window back its activation as the box
-        // closes; offscreen, nobody does.
-        if (!QTest::qWaitForWindowActive(&w.form, 1000))
+        // closes, however late on a busy desktop; offscreen, nobody does.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             w.form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w.form));
     } else {
