@@ -13,6 +13,7 @@
 #include "graphview.h"
 #include "graphwindow.h"
 #include "netdifference.h"
+#include "placement.h"
 #include "screenreader.h"
 #include "windowfixture.h"
 
@@ -277,6 +278,8 @@ private slots:
     void exportWritesTheDrawingOrItsDot_data();
     void exportWritesTheDrawingOrItsDot();
     void screenReaderFindsTheMarkingsAndHearsTheCountAndGoThere();
+    void graphWindowStandsBesideTheNetNarrowerWhereItMust_data();
+    void graphWindowStandsBesideTheNetNarrowerWhereItMust();
 };
 
 // The program starts without Graphviz: its libraries come in with the
@@ -776,4 +779,46 @@ void GraphTest::screenReaderFindsTheMarkingsAndHearsTheCountAndGoThere()
 }
 
 PETRINET_TEST_MAIN(GraphTest, 0)
+void GraphTest::graphWindowStandsBesideTheNetNarrowerWhereItMust_data()
+{
+    // A main window's frame of 520 x 480 whose net lies 10 pixels in from its
+    // left and 30 down, 484 x 263; the graph's frame asked 900 x 480, and at
+    // least 600 wide.
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("window"); // the main window's frame
+    QTest::addColumn<int>("width"); // the graph's frame
+    QTest::addColumn<QPoint>("graph"); // where it goes
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1080) << QPoint(100, 100) << 900 << QPoint(628, 100);
+    QTest::newRow("in the middle of 1920: the room on the right")
+        << QRect(0, 0, 1920, 1080) << QPoint(700, 300) << 692 << QPoint(1228, 300);
+    QTest::newRow("on the right of 1280: the room on the left")
+        << QRect(0, 0, 1280, 1024) << QPoint(700, 300) << 692 << QPoint(0, 300);
+    QTest::newRow("room below at full width") << QRect(0, 0, 1280, 1100) << QPoint(400, 40) << 900 << QPoint(380, 528);
+    // 352 on the right, 392 on the left: too narrow; at full width on the
+    // edge that hides least (either edge hides the whole net; the left one
+    // less of the main window).
+    QTest::newRow("no side room enough: full width at an edge")
+        << QRect(0, 0, 1280, 1024) << QPoint(400, 100) << 900 << QPoint(0, 100);
+}
+
+// The graph's window stands beside the main window, narrower where only that
+// keeps it off the net, but never narrower than it can be read: the frames
+// are compared, and the width and place with a table worked out by hand.
+void GraphTest::graphWindowStandsBesideTheNetNarrowerWhereItMust()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, window);
+    QFETCH(int, width);
+    QFETCH(QPoint, graph);
+    const QRect frame(window, QSize(520, 480));
+    const QRect net(window + QPoint(10, 30), QSize(484, 263));
+    QCOMPARE(besideFrameWidth(frame, QSize(900, 480), 600, screen), width);
+    const QPoint place = besideFramePlace(frame, net, QSize(width, 480), screen);
+    QCOMPARE(place, graph);
+    const QRect placed(place, QSize(width, 480));
+    QVERIFY(screen.contains(placed));
+    if (width < 900)
+        QVERIFY2(!placed.intersects(frame), "a narrowed graph window lies on the main window");
+}
+
 #include "tst_graph.moc"

@@ -17,9 +17,19 @@ class QWidget;
 // net stays in sight as far as it can.
 QPoint besideFramePlace(const QRect &mainFrame, const QRect &net, const QSize &frame, const QRect &screen);
 
-// Sizes a window beside the main window to this width and at least the main
-// window's height (never taller than the screen: a large scale makes the main
-// window so), and puts it beside the main window (besideFramePlace), keeping
-// the net in sight. net is the net area in global coordinates. (Where the
-// desktop places windows itself, as on Wayland, it decides.)
-void placeBeside(QWidget *beside, const QWidget *window, const QRect &net, int width, int leastHeight = 0);
+// How wide a frame beside the main window's frame may be: as wide as asked
+// where one of besideFramePlace's four places has room for it; else as wide
+// as the wider side's room, where that is at least leastWidth, so that the
+// frame stands beside the net instead of on it; else as wide as asked.
+int besideFrameWidth(const QRect &mainFrame, const QSize &frame, int leastWidth, const QRect &screen);
+
+// Sizes a window beside the main window to this width (or narrower, down to
+// leastWidth, where only that keeps it off the net: besideFrameWidth; none:
+// never narrower) and at
+// least the main window's height (never taller than the screen: a large
+// scale makes the main window so), and puts it beside the main window
+// (besideFramePlace), keeping the net in sight. net is the net area in global
+// coordinates. (Where the desktop places windows itself, as on Wayland, it
+// decides.)
+void placeBeside(
+    QWidget *beside, const QWidget *window, const QRect &net, int width, int leastHeight = 0, int leastWidth = 0);

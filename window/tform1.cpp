@@ -704,9 +704,11 @@ void TForm1::ViewGraphClick()
     if (boxOpen())
         return;
     if (!m_graphView) {
-        constexpr int GraphWidth = 900;
+        // Narrower where only that keeps it beside the net, as on a screen
+        // 1920 pixels wide with the main window in the middle.
+        constexpr int GraphWidth = 900, GraphLeastWidth = 600;
         m_graphView = new TGraphWindow(&document.net(), this);
-        placeBeside(m_graphView, this, netOnScreen(), GraphWidth);
+        placeBeside(m_graphView, this, netOnScreen(), GraphWidth, 0, GraphLeastWidth);
         m_windowDialogs.setGraphWindow(m_graphView);
         m_graphView->askExportName
             = [this](const QString &) { return dialogs().askGraphExportName(graphPictureNameFor(fileName())); };
