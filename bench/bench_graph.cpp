@@ -6,6 +6,7 @@
 // the drawing), Go there along 100 firings until the net and the drawing are
 // painted, and how long a key on the net waits while a million markings are
 // explored. Ends with the figures that have targets.
+#include "figures.h"
 #include "graphlayout.h"
 #include "graphpainting.h"
 #include "graphview.h"
@@ -30,7 +31,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,33 +224,6 @@ KeyDelays keyDelaysWhileExploring()
     return delays;
 }
 
-// The median (or the only) wall time of each benchmark, in milliseconds.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
-                continue;
-            if (median || !ms.count(run.run_name.function_name))
-                ms[run.run_name.function_name]
-                    = run.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-    }
-    void printTarget(const std::string &name, const char *what, double targetMs) const
-    {
-        const auto found = ms.find(name);
-        if (found == ms.end())
-            std::printf("target  %s: not measured (target <= %g ms)\n", what, targetMs);
-        else
-            std::printf("target  %s: %.1f ms (target <= %g ms): %s\n", what, found->second, targetMs,
-                found->second <= targetMs ? "met" : "MISSED");
-    }
-    std::map<std::string, double> ms;
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -260,11 +233,11 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    TargetReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.printTarget("BM_layOutAndFirstPaint500", "laying out and first painting a graph of 495 markings", 2000);
-    reporter.printTarget("BM_goThere100Firings", "Go there along 100 firings, painted", 100);
+    printTarget(reporter, "BM_layOutAndFirstPaint500", "laying out and first painting a graph of 495 markings", 2e6);
+    printTarget(reporter, "BM_goThere100Firings", "Go there along 100 firings, painted", 1e5);
 
     KeyDelays delays = keyDelaysWhileExploring();
     std::sort(delays.ms.begin(), delays.ms.end());
