@@ -280,6 +280,7 @@ private slots:
     void screenReaderFindsTheMarkingsAndHearsTheCountAndGoThere();
     void graphWindowStandsBesideTheNetNarrowerWhereItMust_data();
     void graphWindowStandsBesideTheNetNarrowerWhereItMust();
+    void graphWindowIsNoWiderThanTheScreen();
 };
 
 // The program starts without Graphviz: its libraries come in with the
@@ -819,6 +820,21 @@ void GraphTest::graphWindowStandsBesideTheNetNarrowerWhereItMust()
     QVERIFY(screen.contains(placed));
     if (width < 900)
         QVERIFY2(!placed.intersects(frame), "a narrowed graph window lies on the main window");
+}
+
+// However large the scale, the window fits the screen's width: its buttons
+// stay in reach.
+void GraphTest::graphWindowIsNoWiderThanTheScreen()
+{
+    GraphFixture w;
+    w.draw(Ring);
+    TGraphWindow *graph = w.openGraph();
+    QVERIFY(graph);
+    QVERIFY(graph->screen());
+    QVERIFY2(graph->frameGeometry().width() <= graph->screen()->availableGeometry().width(),
+        qPrintable(QStringLiteral("%1 pixels wide on a screen of %2")
+                .arg(graph->frameGeometry().width())
+                .arg(graph->screen()->availableGeometry().width())));
 }
 
 #include "tst_graph.moc"

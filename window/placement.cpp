@@ -61,9 +61,11 @@ void placeBeside(QWidget *beside, const QWidget *window, const QRect &net, int w
     const QRect frame = window->frameGeometry(), available = screen->availableGeometry();
     const QMargins margins(window->geometry().left() - frame.left(), window->geometry().top() - frame.top(),
         frame.right() - window->geometry().right(), frame.bottom() - window->geometry().bottom());
-    const QSize inner(width, std::min(height, available.height() - margins.top() - margins.bottom()));
     const int sides = margins.left() + margins.right();
-    const int least = (leastWidth > 0 ? leastWidth : width) + sides;
+    // Never wider or taller than the screen: a large scale makes a small screen so.
+    const QSize inner(std::min(width, available.width() - sides),
+        std::min(height, available.height() - margins.top() - margins.bottom()));
+    const int least = (leastWidth > 0 ? leastWidth : inner.width()) + sides;
     const int frameWidth = besideFrameWidth(frame, inner.grownBy(margins), least, available);
     beside->resize(frameWidth - sides, inner.height());
     beside->move(besideFramePlace(frame, net, beside->size().grownBy(margins), available));

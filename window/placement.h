@@ -26,8 +26,8 @@ int besideFrameWidth(const QRect &mainFrame, const QSize &frame, int leastWidth,
 // Sizes a window beside the main window to this width (or narrower, down to
 // leastWidth, where only that keeps it off the net: besideFrameWidth; none:
 // never narrower) and at
-// least the main window's height (never taller than the screen: a large
-// scale makes the main window so), and puts it beside the main window
+// least the main window's height (never wider or taller than the screen: a
+// large scale makes a small screen so), and puts it beside the main window
 // (besideFramePlace), keeping the net in sight. net is the net area in global
 // coordinates. (Where the desktop places windows itself, as on Wayland, it
 // decides.)
